@@ -1,0 +1,46 @@
+#pragma once
+// Roots.
+//   CSqrtTemplate  row 1: radicand (CArgRow); type 26 or its second form 27;
+//   CRootTemplate  rows: 1 degree (CIndexRow), 2 the radicand of the square
+//                  root it holds (a CSqrtTemplate of type 26).
+#include "formula/model/lexem_row.h"
+#include "formula/model/templates/template.h"
+
+namespace formula {
+
+class CSqrtTemplate : public CTemplate {
+public:
+    explicit CSqrtTemplate(TemplateType type = TemplateType::SqrRoot);
+    CArgRow* Radicand() const { return m_radicand.get(); }
+
+    void GetLexemText(std::string& out) const override;
+    PartList Parts() const override;
+    CLexemRow* CursorRow(int n) const override;
+    int CursorRowCount() const override { return 1; }
+
+private:
+    std::unique_ptr<CArgRow> m_radicand;
+};
+
+class CRootTemplate : public CTemplate {
+public:
+    CRootTemplate();
+    CIndexRow* Degree() const { return m_degree.get(); }
+    CSqrtTemplate* Sqrt() const { return m_sqrt.get(); }
+    CArgRow* Radicand() const { return m_sqrt->Radicand(); }
+
+    void GetLexemText(std::string& out) const override;
+    PartList Parts() const override;
+    CLexemRow* CursorRow(int n) const override;
+    int CursorRowCount() const override { return 2; }
+
+protected:
+    CursorRoute ArriveRoute(Direction dir) const override;
+    CursorRoute MoveRoute(int from, Direction dir) const override;
+
+private:
+    std::unique_ptr<CIndexRow> m_degree;
+    std::unique_ptr<CSqrtTemplate> m_sqrt;
+};
+
+}  // namespace formula
