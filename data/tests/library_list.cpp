@@ -1,5 +1,7 @@
 #include "library_list.h"
 
+#include <filesystem>
+
 #include "platform/xml.h"
 
 namespace libraries {
@@ -55,6 +57,30 @@ void BuildLibraryList(const LibraryListSettings& s)
                        "../data/lang/" + s.language + "/bibliobaseLang.xslt");
     writeLanguageSheet(temp + "lesson.xslt", "<?xml version=\"1.0\" encoding=\"utf-8\"?>",
                        "../data/lang/" + s.language + "/lessonLang.xslt");
+}
+
+void WriteTeacherFiles(const std::string& teacherFolder, const std::string& courseWord)
+{
+    const std::string lessons = teacherFolder + "blessons/";
+    const std::string tests = lessons + courseWord + "/libalgt/kr/";
+    std::filesystem::create_directories(tests);
+    const std::string header = "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">";
+    const auto save = [](const std::string& text, const std::string& path) {
+        xml::Document::loadText(text, {true}).save(path);
+    };
+    save("<?xml version=\"1.0\"?>" + header +
+             "<xsl:include href=\"../../../../../kernel/data/lang/ua/lessonLang.xslt\"/></xsl:stylesheet>",
+         lessons + "lesson.xslt");
+    save("<?xml version=\"1.0\"?>" + header +
+             "<xsl:include href=\"../../../../../kernel/data/common/topicbase.xslt\"/></xsl:stylesheet>",
+         lessons + "lestoc.xslt");
+    save("<?xml version=\"1.0\"?><?xml-stylesheet type=\"text/xsl\" href=\"../lestoc.xslt\"?><TOC></TOC>",
+         lessons + courseWord + "/toc.xml");
+    save("<?xml version=\"1.0\"?><TOC></TOC>", tests + "toc.xml");
+    save("<?xml version=\"1.0\" encoding=\"utf-8\"?>" + header +
+             "<xsl:include href=\"../../../../../../../../kernel/data/common/taskbase.xslt\"/>"
+             "<xsl:variable name=\"_steptitle\">Крок</xsl:variable></xsl:stylesheet>",
+         tests + "task.xslt");
 }
 
 }  // namespace libraries

@@ -29,4 +29,10 @@ struct LibraryListSettings {
 // same.
 void BuildLibraryList(const LibraryListSettings& settings);
 
+// The files of a new teacher's folder that the pages read, as the login
+// writes them: blessons/lesson.xslt and lestoc.xslt, the course folder's
+// empty toc.xml, and libalgt/kr with its empty toc.xml and task.xslt.
+// `teacherFolder` ends in "/".
+void WriteTeacherFiles(const std::string& teacherFolder, const std::string& courseWord);
+
 }  // namespace libraries

@@ -11,6 +11,8 @@
 #include <map>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "library_list.h"
 #include "module_data.h"
 #include "platform/xml.h"
@@ -567,25 +569,7 @@ protected:
     {
         m_class = "klas-" + std::to_string(::getpid());
         m_teacher = stagePath("users/teachers/" + m_class + "/vchytel/");
-        const std::string lessons = m_teacher + "blessons/";
-        fs::create_directories(lessons + "tessaly/libalgt/kr");
-        const std::string header = "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">";
-        const auto save = [](const std::string& text, const std::string& path) {
-            xml::Document::loadText(text, {true}).save(path);
-        };
-        save("<?xml version=\"1.0\"?>" + header +
-                 "<xsl:include href=\"../../../../../kernel/data/lang/ua/lessonLang.xslt\"/></xsl:stylesheet>",
-             lessons + "lesson.xslt");
-        save("<?xml version=\"1.0\"?>" + header +
-                 "<xsl:include href=\"../../../../../kernel/data/common/topicbase.xslt\"/></xsl:stylesheet>",
-             lessons + "lestoc.xslt");
-        save("<?xml version=\"1.0\" encoding=\"utf-8\"?>" + header +
-                 "<xsl:include href=\"../../../../../../../../kernel/data/common/taskbase.xslt\"/>"
-                 "<xsl:variable name=\"_steptitle\">Крок</xsl:variable></xsl:stylesheet>",
-             lessons + "tessaly/libalgt/kr/task.xslt");
-        save("<?xml version=\"1.0\"?><?xml-stylesheet type=\"text/xsl\" href=\"../lestoc.xslt\"?><TOC></TOC>",
-             lessons + "tessaly/toc.xml");
-        save("<?xml version=\"1.0\"?><TOC></TOC>", lessons + "tessaly/libalgt/kr/toc.xml");
+        libraries::WriteTeacherFiles(m_teacher, "tessaly");
         libraries::BuildLibraryList(stageLibraries(m_class, "vchytel"));
     }
     void TearDown() override { fs::remove_all(stagePath("users/teachers/" + m_class)); }
