@@ -244,11 +244,7 @@ TEST(BookPages, TextbookChaptersKeepTheirForm)
 {
     for (const std::string& page : textbookPages()) {
         SCOPED_TRACE(page);
-        const std::string text = readText(page);
-        EXPECT_NE(text.find("<?xml-stylesheet type=\"text/xsl\" "
-                            "href=\"../../../../../../kernel/data/common/taskbook/taskbook.v1.xslt\"?>"),
-                  std::string::npos);
-        const xml::Document document = xml::Document::loadText(text, {true}, page);
+        const xml::Document document = loadBookPage(page);
         ASSERT_EQ(document.root()->name(), "Book");
         std::set<std::string> jobIds;
         std::set<std::string> taskIds;

@@ -445,6 +445,18 @@ bool decimal(const std::string& text)
 
 }  // namespace
 
+xml::Document loadBookPage(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_NE(text.str().find("<?xml-stylesheet type=\"text/xsl\" "
+                              "href=\"../../../../../../kernel/data/common/taskbook/taskbook.v1.xslt\"?>"),
+              std::string::npos)
+        << path;
+    return xml::Document::loadText(text.str(), {true}, path);
+}
+
 std::vector<std::string> elementNames(const xml::Node& node)
 {
     std::vector<std::string> names;

@@ -117,6 +117,10 @@ std::vector<TaskJob> taskJobs();
 // and substitute parts in this form.
 std::string comparable(const std::string& lexemText);
 
+// A textbook or task book page read as its text stands (white space kept),
+// after checking that it names the pupils' task book sheet.
+platform::xml::Document loadBookPage(const std::string& path);
+
 // The rules every task of the module keeps, as its readers need them
 // (gtest failures): texts without line breaks or white space alone, nor a
 // punctuation mark right after a formula; a formula holder with one usable

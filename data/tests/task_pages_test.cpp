@@ -24,13 +24,7 @@ TEST(TaskPages, EveryTaskKeepsTheRules)
     int equationProblems = 0;
     for (const std::string& page : taskPages()) {
         SCOPED_TRACE(page);
-        std::ifstream file(modulePath("lang/ua/taskbook/doc/" + page));
-        std::stringstream text;
-        text << file.rdbuf();
-        EXPECT_NE(text.str().find("<?xml-stylesheet type=\"text/xsl\" "
-                                  "href=\"../../../../../../kernel/data/common/taskbook/taskbook.v1.xslt\"?>"),
-                  std::string::npos);
-        const xml::Document document = xml::Document::loadText(text.str(), {true}, page);
+        const xml::Document document = loadBookPage(modulePath("lang/ua/taskbook/doc/" + page));
         ASSERT_EQ(document.root()->name(), "Book");
         checkTexts(*document.root());
         std::set<std::string> taskIds;
