@@ -276,9 +276,11 @@ TEST(BookPages, TextbookChaptersKeepTheirForm)
     }
     // The drill's exercises 1 to 3 are linked from the textbook.
     std::set<std::string> exercises;
-    for (const std::string& page : textbookPages())
-        for (const xml::Node& exercise : xml::selectList(*xml::Document::loadFile(page).root(), "//EXERCISE"))
+    for (const std::string& page : textbookPages()) {
+        const xml::Document document = xml::Document::loadFile(page);
+        for (const xml::Node& exercise : xml::selectList(*document.root(), "//EXERCISE"))
             exercises.insert(exercise.attribute("num").value_or(""));
+    }
     EXPECT_EQ(exercises, (std::set<std::string>{"1", "2", "3"}));
 }
 
