@@ -15,7 +15,7 @@
     <style type="text/css">
       body { font-family: "Liberation Serif", "Times New Roman", serif; font-size: 14pt; margin: 0; color: black; background: white; }
       #mainContent { position: relative; }
-      table.page { width: 100%; border-collapse: collapse; }
+      table.page { width: 100%; height: 100vh; border-collapse: collapse; }
       #contentCol { vertical-align: top; padding: .6em 1.2em 2em 1.4em; line-height: 1.7; }
       #notesCol { position: relative; vertical-align: top; width: 44px; background: #ECE9FC; border-left: 1px solid #c8c4e8; }
       .palette { position: fixed; top: 4px; right: 6px; z-index: 5; background: #ECE9FC; border: 1px solid #b9b4dc; padding: 2px; }
