@@ -96,7 +96,7 @@ public:
                                   const std::string& additionalParams) override;
     void OnShowExtendedHowTodo(const std::string& howToDo) override;
 
-    // IFormulaEventListener (the calculator's conditions).
+    // IFormulaEventListener (the conditions of both programs).
     void OnFormulaChanged() override;
     void OnToolsDialogClosed() override;
 

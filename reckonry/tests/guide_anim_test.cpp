@@ -2,9 +2,11 @@
 // titled, sized and centred, then reused and brought to the front.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <filesystem>
 #include <memory>
@@ -54,6 +56,12 @@ TEST(GuideAnimation, MadeOnceCentredAndReused)
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Як це зробити"));
         EXPECT_TRUE(window->isVisible());
         EXPECT_FALSE(window->isMinimized());
+        // Owned by the frame, which keeps it above itself, and given the
+        // keyboard.
+        ASSERT_NE(window->windowHandle(), nullptr);
+        EXPECT_EQ(window->windowHandle()->transientParent(), frame.windowHandle());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_EQ(QApplication::activeWindow(), window);
         EXPECT_EQ(window->geometry().size(), QSize(850, 650));
         const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
         EXPECT_EQ(window->geometry().topLeft(),
@@ -68,6 +76,7 @@ TEST(GuideAnimation, MadeOnceCentredAndReused)
         EXPECT_EQ(window->GetAnimFile(), "factor.xml");
         EXPECT_FALSE(window->isMinimized());
         EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
         EXPECT_TRUE(messages.messages.empty());
     }
     CReckonryMainFrame::SetHowTodoPresenter({});
