@@ -639,8 +639,14 @@ void CReckonryMainFrame::OnApplyingTransformation(std::uint32_t aplanFunction, c
 
 void CReckonryMainFrame::OnShowExtendedHowTodo(const std::string& howToDo)
 {
-    if (howTodoPresenter())
-        m_animWnd = howTodoPresenter()(this, m_animWnd.data(), howToDo);
+    if (!howTodoPresenter())
+        return;
+    // The guide asks from its modal hint, whose "..." wants the whole how-to:
+    // the hint is done with. Left open it would keep the how-to window from
+    // the keyboard and below the windows it blocks.
+    if (QWidget* hint = QApplication::activeModalWidget(); hint && hint != this)
+        hint->close();
+    m_animWnd = howTodoPresenter()(this, m_animWnd.data(), howToDo);
 }
 
 void CReckonryMainFrame::OnFormulaChanged()

@@ -601,6 +601,10 @@ TEST_F(FrameTest, DialogsHoldTheirIdsAndRanges)
     ASSERT_NE(exact.label(), nullptr);
     EXPECT_EQ(exact.label()->text(), QStringLiteral("Кількість знаків після коми:"));
     EXPECT_EQ(exact.label()->buddy(), exact.upDown());
+    exact.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&exact));
+    EXPECT_TRUE(exact.grab().save(QStringLiteral(SHOT_DIR "/reckonry_precision_dialog.png")));
+    exact.hide();
     CNameDialog name(QStringLiteral("Задача"), nullptr);
     EXPECT_EQ(name.property("dlgCtrlId").toInt(), 131);
     std::vector<QString> buttons;

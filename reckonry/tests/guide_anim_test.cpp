@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <filesystem>
@@ -77,6 +79,26 @@ TEST(GuideAnimation, MadeOnceCentredAndReused)
         EXPECT_FALSE(window->isMinimized());
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+
+        // Asked from a modal hint, as the guide's hint asks: the hint closes
+        // and the window comes back above the frame with the keyboard.
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        QDialog hint(&frame);
+        hint.setModal(true);
+        bool timedOut = false;
+        QTimer::singleShot(0, &hint, [&] { frame.OnShowExtendedHowTodo("solve.xml"); });
+        QTimer::singleShot(5000, &hint, [&] {
+            timedOut = true;
+            hint.reject();
+        });
+        hint.exec();
+        EXPECT_FALSE(timedOut);
+        EXPECT_FALSE(hint.isVisible());
+        EXPECT_EQ(frame.GetAnimWindow(), window);
+        EXPECT_EQ(window->GetAnimFile(), "solve.xml");
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_EQ(QApplication::activeWindow(), window);
         EXPECT_TRUE(messages.messages.empty());
     }
     CReckonryMainFrame::SetHowTodoPresenter({});
