@@ -285,6 +285,10 @@ bool CTeacherUsers::AddClass(std::string_view category)
     if (!root)
         throw std::logic_error("users.xml has no document element");
     const xml::Node element = Doc().createElement("class");
+    // Under a document element in a namespace the new element says it is in
+    // none, or read back it would fall into the default one and be lost.
+    if (!root->namespaceUri().empty())
+        element.setAttribute("xmlns", "");
     element.setAttribute("name", category);
     element.setAttribute("last", "");
     root->appendChild(element);

@@ -152,6 +152,12 @@ TEST_F(TeacherLogin, TableOfLogins)
              R"(<users><last class="Геометрія"/><class name="Геометрія" last="Іван"><user name="Іван" last=""/>)"
              R"(</class></users>)" "\n",
          "Геометрія"},
+        {"document element in a namespace: the new category stays out of it",
+         std::string(kDecl) + R"(<users xmlns="urn:u"/>)", "Геометрія", "Іван", "", "Геометрія/Іван",
+         std::string(kDecl) + "\n" +
+             R"(<users xmlns="urn:u"><class xmlns="" name="Геометрія" last=""><user name="Іван" last=""/>)"
+             R"(</class></users>)" "\n",
+         "Геометрія"},
         {"empty category", kListed, "   ", "Іван", "erEmptyPerson", "", ""},
         {"empty name", kListed, "Алгебра", "", "erEmptyPerson", "", ""},
         {"slash", kListed, "Алгебра", "a/b", "erValidXmlStr", "", ""},
