@@ -28,6 +28,8 @@ CPersonification::CPersonification(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QString::number(kDialogId));
+    // A fixed-size dialog: a title and a close button, nothing to maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(platform::fonts::defaultGuiFont());
 
     m_categoryLabel = new QLabel(this);
@@ -111,6 +113,9 @@ void CPersonification::OnInitDialog()
     m_categoryLabel->setText(lang("dlgStaticCategory"));
     m_nameLabel->setText(lang("dlgStaticName"));
     FillClasses();
+    // The first field has the focus with its text selected, so typing replaces it.
+    m_classCombo->setFocus();
+    m_classCombo->lineEdit()->selectAll();
 }
 
 void CPersonification::ShowMessage(std::string_view key)

@@ -110,6 +110,7 @@ TEST_F(LoginDialog, ShowsTheListsFollowsTheCategoryAndLogsANewTeacherIn)
         // The last category by its beginning; its teachers, the first one for an empty last.
         EXPECT_EQ(items(dialog.classCombo()), QStringList({"Алгебра", "Геометрія"}));
         EXPECT_EQ(dialog.classCombo()->currentText(), "Геометрія");
+        EXPECT_EQ(dialog.classCombo()->lineEdit()->selectedText(), "Геометрія");  // typing replaces it
         EXPECT_EQ(items(dialog.userCombo()), QStringList({"Віра Власенко"}));
         EXPECT_EQ(dialog.userCombo()->currentText(), "Віра Власенко");
 
