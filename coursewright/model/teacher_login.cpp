@@ -119,8 +119,9 @@ void copyTemplate(const std::string& from, const std::string& to)
             done += static_cast<std::size_t>(n);
     }
     written = ::close(fd) == 0 && written;
-    if (written)
-        ::link(temporary.c_str(), to.c_str());
+    // A file system without hard links takes a rename, the name checked once more.
+    if (written && ::link(temporary.c_str(), to.c_str()) != 0 && errno != EEXIST && !pathTaken(to))
+        ::rename(temporary.c_str(), to.c_str());
     ::unlink(temporary.c_str());
 }
 
