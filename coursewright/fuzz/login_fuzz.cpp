@@ -79,13 +79,13 @@ std::vector<std::string_view> cut(std::string_view input)
 }
 
 // The plain file's place, made of safe segments only; empty for none.
-std::string plainFilePath(std::string_view spec)
+std::string plainFilePath(std::string_view place)
 {
     std::string path;
     std::size_t from = 0;
-    while (from <= spec.size()) {
-        const std::size_t end = std::min(spec.find('/', from), spec.size());
-        const std::string_view segment = spec.substr(from, end - from);
+    while (from <= place.size()) {
+        const std::size_t end = std::min(place.find('/', from), place.size());
+        const std::string_view segment = place.substr(from, end - from);
         if (!segment.empty() && segment != "." && segment != "..")
             path += (path.empty() ? "" : "/") + std::string(segment);
         from = end + 1;
