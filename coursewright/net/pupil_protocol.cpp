@@ -1,5 +1,6 @@
 #include "coursewright/net/pupil_protocol.h"
 
+#include "coursewright/net/pupil_messages.h"
 #include "platform/text.h"
 
 namespace coursewright {
@@ -54,7 +55,8 @@ PupilMessage ParseNetMessage(std::string_view message)
         if (end == npos)
             return PupilMessage{};
         result.command = PupilCommand::Tasks;
-        result.payload = message.substr(data + kDataOpen.size(), end - data - kDataOpen.size());
+        // The text was Windows-1251 and is UTF-8 now, whatever it declares.
+        result.payload = WithoutDeclaredEncoding(message.substr(data + kDataOpen.size(), end - data - kDataOpen.size()));
         break;
     }
     default:

@@ -24,7 +24,8 @@ struct PupilMessage {
     // blanks and one sign taken, 0 when there are no digits).
     long long number = 0;
     // Identity: the text after "</cmdID>"; Tasks: the text from after the
-    // first "<data>" to the first "</data>" after it; otherwise empty.
+    // first "<data>" to the first "</data>" after it, a leading XML
+    // declaration's encoding left out; otherwise empty.
     std::string payload;
 };
 

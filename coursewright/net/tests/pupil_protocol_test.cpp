@@ -26,6 +26,8 @@ TEST(ParseNetMessage, ReadsTheCommandAsTheTeacherDid)
         {"<cmdID>4</cmdID><data>x</data>", PupilCommand::Lesson, 4, ""},
         {"<cmdID>5</cmdID><data><TASKS/></data>", PupilCommand::Tasks, 5, "<TASKS/>"},
         {"<cmdID>5</cmdID>x<data>a<data>b</data>c</data>", PupilCommand::Tasks, 5, "a<data>b"},
+        {"<cmdID>5</cmdID><data><?xml version=\"1.0\" encoding=\"windows-1251\"?><TASKS/></data>",
+         PupilCommand::Tasks, 5, "<?xml version=\"1.0\"?><TASKS/>"},
         {"<cmdID>9</cmdID><data></data>", PupilCommand::Unknown, 9, ""},
         {"<cmdID></cmdID><data></data>", PupilCommand::Unknown, 0, ""},
         // The number as atoi reads it: blanks and a sign before it, anything after.
