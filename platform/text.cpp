@@ -140,14 +140,18 @@ std::string utf8FromCp1251(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size() * 2);
-    for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b < 0x80) {
-            out += ch;
-            continue;
-        }
-        const char32_t c = kCp1251High[b - 0x80];
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        // ASCII runs (most of an XML text) are copied whole.
+        std::size_t ascii = i;
+        while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80)
+            ++ascii;
+        out.append(bytes, i, ascii - i);
+        if (ascii == bytes.size())
+            break;
+        const char32_t c = kCp1251High[static_cast<unsigned char>(bytes[ascii]) - 0x80];
         appendUtf8(out, c ? c : U'\uFFFD');
+        i = ascii + 1;
     }
     return out;
 }
