@@ -162,6 +162,7 @@ TEST(PupilSim, APupilThatStopsReadingFillsTheTeachersBufferAndRawBytesGoAsTheyAr
     ASSERT_TRUE(pupil.Connect("127.0.0.1", server.port()));
     const std::unique_ptr<LoopbackConnection> teacher = server.accept();
     ASSERT_TRUE(teacher && teacher->readMessages(1));
+    ASSERT_TRUE(pupil.WaitForMessages(1, 5s));
 
     ASSERT_TRUE(pupil.Send("<cmdID>9</cmdID><data>\xFF</data>"));
     ASSERT_TRUE(teacher->readMessages(2));
