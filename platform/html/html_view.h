@@ -2,8 +2,11 @@
 // The web browser control of the suite: a widget that shows one page (a
 // local file or "about:blank"), tells when a load has finished, and prints
 // the page, through the print dialog or its preview, or straight to a given
-// printer. Its own library (tessaly_html), so that only programs that show
-// pages load the browser engine.
+// printer. Its owner may weigh every navigation, go back and forward, and
+// switch on the page bridge, which tells when a page is complete and carries
+// page events and calls. Its own library (tessaly_html), so that only
+// programs that show pages load the browser engine.
+#include <QUrl>
 #include <QWidget>
 
 #include <chrono>
@@ -14,6 +17,9 @@ class QPrinter;
 class QWebEngineView;
 
 namespace platform::html {
+
+class PageBridge;
+class PageLink;
 
 // Must run before the QApplication is made: shares OpenGL contexts between
 // the views and, as root, switches off the engine's sandbox (without which it
@@ -48,13 +54,46 @@ public:
 
     QWebEngineView* webView() const { return m_view; }
 
+    // Navigations (html_page.cpp).
+    enum class NavigationType { Link, Typed, FormSubmitted, BackForward, Reload, Redirect, Other };
+    // Weighs a navigation before it starts: false refuses it and the page
+    // shown stays. Fragment jumps and "javascript:" links never come here.
+    using NavigationFilter = std::function<bool(const QUrl& url, NavigationType type, bool isMainFrame)>;
+    void setNavigationFilter(NavigationFilter filter);  // empty: every navigation goes ahead
+    void back();
+    void forward();
+    bool canGoBack() const;
+    bool canGoForward() const;
+
+    // The page bridge, off until switched on (before the first navigation):
+    // a script injected into every page in a world of its own (the page's own
+    // scripts neither see nor break it) reports in over a web channel, and
+    // only then is the page complete (pageCompleted). `pageScript` runs in
+    // that world once the bridge is up, with `tessalyPage.report(kind, data)`
+    // and `tessalyPage.on(kind, handler)` for the bridge's calls.
+    void enableBridge(const QString& pageScript = {});
+    PageBridge* bridge() const;  // null while off
+    // How long after a finished load the page may take to report in before
+    // bridgeFailed.
+    void setBridgeTimeout(std::chrono::milliseconds limit);
+
 signals:
     void loadFinished(bool ok);
+    // The page's back and forward commands became possible or impossible.
+    void backForwardChanged(bool canGoBack, bool canGoForward);
+    // The page shown has come up with its bridge (once per page), or a
+    // navigation away from it was refused and it stays.
+    void pageCompleted(const QUrl& url);
+    // A finished page did not report in within the bridge timeout.
+    void bridgeFailed();
 
 private:
+    void setUpPage();
+
     QWebEngineView* m_view;
     bool m_loading = false;
     bool m_lastLoadOk = false;
+    PageLink* m_link = nullptr;  // the page, its navigations and its bridge; a child of the view
 };
 
 }  // namespace platform::html
