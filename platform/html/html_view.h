@@ -19,7 +19,7 @@ class QWebEngineView;
 namespace platform::html {
 
 class PageBridge;
-class PageLink;
+class PageState;
 
 // Must run before the QApplication is made: shares OpenGL contexts between
 // the views and, as root, switches off the engine's sandbox (without which it
@@ -54,7 +54,8 @@ public:
 
     QWebEngineView* webView() const { return m_view; }
 
-    // Navigations (html_page.cpp).
+    // Navigations and the page bridge (html_view_bridge.cpp, over the
+    // engine's page in html_page.cpp).
     enum class NavigationType { Link, Typed, FormSubmitted, BackForward, Reload, Redirect, Other };
     // Weighs a navigation before it starts: false refuses it and the page
     // shown stays. Fragment jumps and "javascript:" links never come here.
@@ -93,7 +94,7 @@ private:
     QWebEngineView* m_view;
     bool m_loading = false;
     bool m_lastLoadOk = false;
-    PageLink* m_link = nullptr;  // the page, its navigations and its bridge; a child of the view
+    PageState* m_page = nullptr;  // navigations and the bridge; a child of the view
 };
 
 }  // namespace platform::html
