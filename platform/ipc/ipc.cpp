@@ -245,7 +245,7 @@ struct Listener::State {
         // A window that closes takes its listener with it: that is the close.
         for (const std::weak_ptr<Connection>& pending : closing)
             if (const std::shared_ptr<Connection> connection = pending.lock())
-                answer(*connection, Status::Received);
+                answer(*connection, Status::Received, true);  // out now: the socket goes with the listener
         stopListening();
     }
 
@@ -363,7 +363,7 @@ struct Listener::State {
         }
     }
 
-    static void answer(Connection& connection, Status status)
+    static void answer(Connection& connection, Status status, bool flushNow = false)
     {
         if (connection.answered || !connection.socket)
             return;
@@ -373,7 +373,8 @@ struct Listener::State {
             connection.busy->stop();
         const char byte = static_cast<char>(status);
         connection.socket->write(&byte, 1);
-        connection.socket->flush();  // a listener that ends now still gets it out
+        if (flushNow)
+            connection.socket->flush();
         connection.socket->disconnectFromServer();  // after the status is written
     }
 };
