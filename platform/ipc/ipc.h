@@ -64,11 +64,12 @@ SendResult requestClose(std::string_view name, std::chrono::milliseconds silence
 // activated; a copy-data frame then goes to the handler as (code, bytes
 // before the first NUL). A close frame closes the window from a queued call
 // (QWidget::close(), so the window may ask or refuse), reporting Busy every
-// second meanwhile; Received when it closed or the Listener ends with it,
-// KeptOpen when it stayed open. While a modal window of the program is open
-// the close is refused at once (KeptOpen). The status is sent after the handler returns, so
-// the handler should only copy the text and queue the work (the sender waits
-// meanwhile). A live endpoint keeps its first owner: a second Listener under
+// second meanwhile; Received when it closed (the endpoint is dropped first,
+// so the window is gone for its siblings at once) or the Listener ends with
+// it, KeptOpen when it stayed open. While a modal window of the program is
+// open the close is refused at once (KeptOpen). The status of a copy-data
+// frame is sent after the handler returns, so the handler should only copy
+// the text and queue the work (the sender waits meanwhile). A live endpoint keeps its first owner: a second Listener under
 // the same name does not listen; one whose owner died is taken over.
 class Listener {
 public:
