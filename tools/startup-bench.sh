@@ -2,6 +2,9 @@
 # Times the start of every installed program: from launch until its main
 # window is mapped and its event loop answers a _NET_WM_PING. A developer runs
 # it by hand; it is no test (absolute times depend on the machine's load).
+# One watcher process per run (python3 over libX11) spawns the program and
+# waits for the root window's map events, so the timing carries no polling
+# and no process starts of its own.
 #
 # Usage: tools/startup-bench.sh <install root> [runs]
 #
@@ -14,8 +17,8 @@
 # printed too: ratios hold on a loaded machine, absolute times do not. The
 # peak resident memory is the main process's VmHWM just before it is killed.
 #
-# Needs Xvfb, xdotool, xprop and python3 (the ping goes through libX11); when
-# one is missing the script says so and ends with status 0.
+# Needs Xvfb and python3 with libX11; when one is missing the script says so
+# and ends with status 0.
 set -u
 
 if (($# < 1 || $# > 2)); then
@@ -26,14 +29,14 @@ root="$(cd "$1" 2>/dev/null && pwd)" || { echo "startup-bench: no install root $
 runs="${2:-10}"
 [[ "$runs" =~ ^[1-9][0-9]*$ ]] || { echo "startup-bench: runs must be a positive number" >&2; exit 2; }
 
-for tool in Xvfb xdotool xprop python3; do
+for tool in Xvfb python3; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "startup-bench: $tool is not installed; nothing timed"
         exit 0
     fi
 done
 if ! python3 -c 'import ctypes.util, sys; sys.exit(0 if ctypes.util.find_library("X11") else 1)'; then
-    echo "startup-bench: libX11 is not found for the ping; nothing timed"
+    echo "startup-bench: libX11 is not found for the watcher; nothing timed"
     exit 0
 fi
 
@@ -59,11 +62,17 @@ machine_hive="$root/kernel/data/machine.ini"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/tessaly-startup.XXXXXX")" || exit 1
 
-# Sends a _NET_WM_PING to a window (argument 1) of the display in DISPLAY and
-# waits up to 10 s for the client's answer on the root window; status 0 when
-# it answered, 3 when the window takes no pings, 1 otherwise.
-cat >"$work/ping.py" <<'EOF'
-import ctypes, ctypes.util, select, sys, time
+# Starts one program and times it: the watcher opens the display and listens
+# on the root window before it spawns the program, takes the launch time right
+# before the spawn, and at the map of the program's first top-level window
+# that is no splash screen, tooltip, menu or popup sends it a _NET_WM_PING at
+# once. Prints "<milliseconds> <VmHWM kB> ping" when the answer came,
+# "<milliseconds> <VmHWM kB> map" when the window takes no pings (timed at
+# its mapping) or "failed" (the program ended or showed nothing in 60 s);
+# the program is killed before the watcher ends.
+# Usage: watch.py <output file of the program> <command> [arguments]
+cat >"$work/watch.py" <<'EOF'
+import ctypes, ctypes.util, select, signal, subprocess, sys, time
 
 x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
 x.XOpenDisplay.restype = ctypes.c_void_p
@@ -72,14 +81,19 @@ x.XDefaultRootWindow.restype = ctypes.c_ulong
 x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
 x.XInternAtom.restype = ctypes.c_ulong
 x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XGetAtomName.restype = ctypes.c_void_p
+x.XGetAtomName.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
 x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
 x.XFlush.argtypes = [ctypes.c_void_p]
+x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 x.XPending.argtypes = [ctypes.c_void_p]
 x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
 x.XConnectionNumber.argtypes = [ctypes.c_void_p]
-x.XGetWMProtocols.argtypes = [ctypes.c_void_p, ctypes.c_ulong,
-                              ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)), ctypes.POINTER(ctypes.c_int)]
+x.XGetWindowProperty.argtypes = [
+    ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long, ctypes.c_int,
+    ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
+    ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
 x.XFree.argtypes = [ctypes.c_void_p]
 
 
@@ -89,17 +103,24 @@ class ClientMessage(ctypes.Structure):
                 ("message_type", ctypes.c_ulong), ("format", ctypes.c_int), ("l", ctypes.c_long * 5)]
 
 
+class MapNotify(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("event", ctypes.c_ulong), ("window", ctypes.c_ulong),
+                ("override_redirect", ctypes.c_int)]
+
+
 class Event(ctypes.Union):
-    _fields_ = [("type", ctypes.c_int), ("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+    _fields_ = [("type", ctypes.c_int), ("xclient", ClientMessage), ("xmap", MapNotify),
+                ("pad", ctypes.c_long * 24)]
 
 
+MAP_NOTIFY = 19
 CLIENT_MESSAGE = 33
-# Qt answers to the root with the structure-notify mask, GTK with the
-# substructure one.
+# Top-level windows map as the root's substructure; Qt answers a ping to the
+# root with the structure-notify mask, GTK with the substructure one.
 STRUCTURE_NOTIFY = 1 << 17
 SUBSTRUCTURE_NOTIFY = 1 << 19
-
-window = int(sys.argv[1], 0)
+NOT_MAIN = ("SPLASH", "TOOLTIP", "MENU", "NOTIFICATION", "COMBO", "DND")
 ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
 failed = []
 
@@ -109,48 +130,133 @@ def note_error(_display, _event):
     return 0
 
 
-keep_handler = ERROR_HANDLER(note_error)
-x.XSetErrorHandler(keep_handler)
-display = x.XOpenDisplay(None)
-if not display:
+def stop(_signal, _frame):
     sys.exit(1)
-root = x.XDefaultRootWindow(display)
-protocols = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
-ping = x.XInternAtom(display, b"_NET_WM_PING", 0)
 
-listed = ctypes.POINTER(ctypes.c_ulong)()
-count = ctypes.c_int()
-if not x.XGetWMProtocols(display, window, ctypes.byref(listed), ctypes.byref(count)):
-    sys.exit(1 if failed else 3)
-takes_ping = any(listed[i] == ping for i in range(count.value))
-x.XFree(listed)
-if not takes_ping:
-    sys.exit(3)
 
-x.XSelectInput(display, root, STRUCTURE_NOTIFY | SUBSTRUCTURE_NOTIFY)
-event = Event()
-event.xclient.type = CLIENT_MESSAGE
-event.xclient.window = window
-event.xclient.message_type = protocols
-event.xclient.format = 32
-event.xclient.l[0] = ping
-event.xclient.l[1] = 0
-event.xclient.l[2] = window
-x.XSendEvent(display, window, 0, 0, ctypes.byref(event))
-x.XFlush(display)
+def cardinals(display, window, name):
+    """The 32-bit items of a window property (an empty list when it is unset)."""
+    kind, bits, count, rest = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+    data = ctypes.c_void_p()
+    property_atom = x.XInternAtom(display, name, 0)
+    if x.XGetWindowProperty(display, window, property_atom, 0, 64, 0, 0, ctypes.byref(kind),
+                            ctypes.byref(bits), ctypes.byref(count), ctypes.byref(rest),
+                            ctypes.byref(data)) != 0 or failed:
+        return None
+    if not data.value:
+        return []
+    items = ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))
+    values = [items[i] for i in range(count.value)] if bits.value == 32 else []
+    x.XFree(data)
+    return values
 
-deadline = time.monotonic() + 10
-fd = x.XConnectionNumber(display)
-while time.monotonic() < deadline:
-    while x.XPending(display):
-        answer = Event()
-        x.XNextEvent(display, ctypes.byref(answer))
-        c = answer.xclient
-        if (answer.type == CLIENT_MESSAGE and c.message_type == protocols
-                and c.l[0] == ping and c.l[2] == window):
-            sys.exit(0)
-    select.select([fd], [], [], 0.01)
-sys.exit(1)
+
+def atom_name(display, atom):
+    pointer = x.XGetAtomName(display, atom)
+    if not pointer:
+        return ""
+    name = ctypes.string_at(pointer).decode("latin-1")
+    x.XFree(pointer)
+    return name
+
+
+def is_main_window(display, window, pid):
+    """Whether a just mapped top-level window is the program's main window:
+    its own (when it names its process) and no splash screen or popup."""
+    del failed[:]
+    owner = cardinals(display, window, b"_NET_WM_PID")
+    if owner is None or (owner and owner[0] != pid):
+        return False
+    types = cardinals(display, window, b"_NET_WM_WINDOW_TYPE")
+    if types is None:
+        return False
+    return not any(word in atom_name(display, kind) for kind in types for word in NOT_MAIN)
+
+
+def takes_ping(display, window, ping):
+    del failed[:]
+    protocols = cardinals(display, window, b"WM_PROTOCOLS")
+    return bool(protocols) and ping in protocols
+
+
+def send_ping(display, window, protocols, ping):
+    event = Event()
+    event.xclient.type = CLIENT_MESSAGE
+    event.xclient.window = window
+    event.xclient.message_type = protocols
+    event.xclient.format = 32
+    event.xclient.l[0] = ping
+    event.xclient.l[1] = 0
+    event.xclient.l[2] = window
+    x.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+    x.XFlush(display)
+
+
+def watch(display, program, started):
+    """Milliseconds from the launch until the main window answered the ping
+    (or was mapped, when it takes no pings), with "ping" or "map"; None when
+    the program ended or showed nothing within 60 s."""
+    root = x.XDefaultRootWindow(display)
+    protocols = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    ping = x.XInternAtom(display, b"_NET_WM_PING", 0)
+    fd = x.XConnectionNumber(display)
+    deadline = started + 60
+    pinged = None
+    event = Event()
+    while time.monotonic() < deadline:
+        while x.XPending(display):
+            x.XNextEvent(display, ctypes.byref(event))
+            if event.type == MAP_NOTIFY and pinged is None:
+                m = event.xmap
+                if m.event != root or m.override_redirect or not is_main_window(display, m.window, program.pid):
+                    continue
+                if not takes_ping(display, m.window, ping):
+                    return (time.monotonic() - started) * 1000, "map"
+                pinged = m.window
+                send_ping(display, pinged, protocols, ping)
+            elif event.type == CLIENT_MESSAGE and pinged is not None:
+                c = event.xclient
+                if c.message_type == protocols and c.l[0] == ping and c.l[2] == pinged:
+                    return (time.monotonic() - started) * 1000, "ping"
+        if program.poll() is not None:
+            return None
+        select.select([fd], [], [], 0.05)
+    return None
+
+
+def main():
+    signal.signal(signal.SIGTERM, stop)
+    keep_handler = ERROR_HANDLER(note_error)
+    x.XSetErrorHandler(keep_handler)
+    display = x.XOpenDisplay(None)
+    if not display:
+        print("failed")
+        return 1
+    x.XSelectInput(display, x.XDefaultRootWindow(display), STRUCTURE_NOTIFY | SUBSTRUCTURE_NOTIFY)
+    x.XSync(display, 0)
+    with open(sys.argv[1], "wb") as output:
+        started = time.monotonic()
+        program = subprocess.Popen(sys.argv[2:], stdin=subprocess.DEVNULL, stdout=output,
+                                   stderr=subprocess.STDOUT)
+    try:
+        result = watch(display, program, started)
+        peak = "0"
+        try:
+            with open("/proc/%d/status" % program.pid) as status:
+                peak = next((line.split()[1] for line in status if line.startswith("VmHWM:")), "0")
+        except OSError:
+            pass
+    finally:
+        program.kill()
+        program.wait()
+    if result is None:
+        print("failed")
+        return 1
+    print("%.1f %s %s" % (result[0], peak, result[1]))
+    return 0
+
+
+sys.exit(main())
 EOF
 
 # One Xvfb per program, kept for all its runs.
@@ -177,63 +283,29 @@ for name in "${names[@]}"; do
     display_of[$name]=":$number"
 done
 
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
-# Prints the first visible top-level window of process $1 on display $2 that
-# is no splash screen, tooltip or menu.
-main_window() {
-    local window type
-    for window in $(DISPLAY="$2" xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
-        type="$(DISPLAY="$2" xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null)"
-        case "$type" in
-            *SPLASH* | *TOOLTIP* | *MENU* | *NOTIFICATION* | *COMBO* | *DND*) continue ;;
-        esac
-        echo "$window"
-        return 0
-    done
-    return 1
-}
-
 # Starts program $1 once; prints "<milliseconds> <VmHWM kB>" or "failed".
 time_start() {
-    local name="$1" display="${display_of[$1]}" run pid start window elapsed hwm status
+    local name="$1" run result elapsed hwm how
     run="$(mktemp -d "$work/run.XXXXXX")" || return 1
     mkdir -p "$run/config/Pelmarin" "$run/ipc" "$run/data" "$run/cache"
     printf '[SOFTWARE\\Pelmarin\\Tessaly]\n"userPersonified"=hex:01\n' >"$run/config/Pelmarin/Tessaly.ini"
     chmod 700 "$run/ipc"
-    start="$(now_ms)"
-    (
+    result="$(
         cd "$run" || exit 1
-        export DISPLAY="$display" QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1
+        export DISPLAY="${display_of[$name]}" QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1
         export XDG_CONFIG_HOME="$run/config" XDG_DATA_HOME="$run/data" XDG_CACHE_HOME="$run/cache"
         export TESSALY_IPC_DIR="$run/ipc" TESSALY_MACHINE_HIVE="$machine_hive"
         # shellcheck disable=SC2086 # the command carries its arguments
-        exec ${command_of[$name]} >"$run/out.log" 2>&1
-    ) &
-    pid=$!
-    elapsed=""
-    local deadline=$((SECONDS + 60))
-    while ((SECONDS < deadline)) && kill -0 "$pid" 2>/dev/null; do
-        if window="$(main_window "$pid" "$display")"; then
-            DISPLAY="$display" python3 "$work/ping.py" "$window"
-            status=$?
-            if ((status == 0 || status == 3)); then
-                elapsed=$(($(now_ms) - start))
-                ((status == 3)) && echo "startup-bench: $name's window takes no pings; timed at its mapping" >&2
-                break
-            fi
-        fi
-        sleep 0.02
-    done
-    hwm="$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status" 2>/dev/null)"
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    if [[ -z "$elapsed" ]]; then
+        exec python3 "$work/watch.py" "$run/out.log" ${command_of[$name]}
+    )"
+    read -r elapsed hwm how <<<"$result"
+    if [[ "$how" == ping || "$how" == map ]]; then
+        [[ "$how" == map ]] && echo "startup-bench: $name's window takes no pings; timed at its mapping" >&2
+        echo "$elapsed $hwm"
+    else
         echo "startup-bench: $name did not show its main window (see below)" >&2
         tail -5 "$run/out.log" >&2
         echo failed
-    else
-        echo "$elapsed ${hwm:-0}"
     fi
     rm -rf "$run"
 }
@@ -279,7 +351,10 @@ for name in "${names[@]}"; do
     read -r hwm _ _ _ <<<"$(summary "${hwm_of[$name]:-}")"
     mb="-"
     [[ "$hwm" != "-" ]] && mb="$(awk -v k="$hwm" 'BEGIN { printf "%.0f", k / 1024 }')"
-    [[ "$median" != "-" ]] && median="$(awk -v m="$median" 'BEGIN { printf "%.0f", m }')"
+    if [[ "$median" != "-" ]]; then
+        read -r median low high <<<"$(awk -v m="$median" -v l="$low" -v h="$high" \
+            'BEGIN { printf "%.0f %.0f %.0f", m, l, h }')"
+    fi
     printf '%-11s %5s %10s %17s %13s' "$name" "$count" "$median" "$low-$high" "$mb"
     if [[ -n "$reference" ]]; then
         if [[ "$name" == galculator ]]; then
