@@ -1,0 +1,27 @@
+#pragma once
+// The library pane: the frame that holds the content view, which shows the
+// library list (kernel/temp/biblio.xml through its sheet).
+#include <QWidget>
+
+#include <string>
+
+#include "platform/html/html_view.h"
+
+namespace coursewright {
+
+class CContentView : public platform::html::HtmlView {
+public:
+    explicit CContentView(QWidget* parent = nullptr);
+    void Navigate2(const std::string& target);
+};
+
+class CContentFrame : public QWidget {
+public:
+    explicit CContentFrame(QWidget* parent = nullptr);
+    CContentView* View() const { return m_view; }
+
+private:
+    CContentView* m_view;
+};
+
+}  // namespace coursewright
