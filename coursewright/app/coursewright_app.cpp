@@ -5,14 +5,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
-#include <unistd.h>
-
 #include "coursewright/app/main_frame.h"
 #include "coursewright/app/personification.h"
+#include "coursewright/model/start_steps.h"
 #include "platform/ipc/ipc.h"
 #include "platform/qt_translation.h"
 #include "shared/language.h"
@@ -41,41 +39,8 @@ void enterProgramFolder(const std::string& installRoot)
 platform::MessageAnswer ShowProgramMessage(const std::string& text, platform::MessageButtons buttons,
                                            QWidget* owner)
 {
-    const platform::MessageIcon icon =
-        buttons == platform::MessageButtons::YesNo || buttons == platform::MessageButtons::RetryCancel
-            ? platform::MessageIcon::Question
-            : platform::MessageIcon::Warning;
-    return platform::showMessage(text, shared::GetLangString("messageTitle"), icon, buttons, owner);
-}
-
-std::string FormatLangText(std::string_view pattern, std::string_view argument)
-{
-    std::string text(pattern);
-    const std::size_t at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, argument);
-    return text;
-}
-
-bool SwapTaskBookSheet(const std::string& installRoot)
-{
-    namespace fs = std::filesystem;
-    const fs::path folder = installRoot + "kernel/data/common/taskbook";
-    const fs::path sheet = folder / "taskbook.v1.xslt";
-    const fs::path variant = folder / "taskbook.v1_teacher.xslt";
-    const fs::path temporary = folder / ("taskbook.v1.xslt." + std::to_string(::getpid()) + ".tmp");
-    std::error_code error;
-    if (!fs::copy_file(variant, temporary, fs::copy_options::overwrite_existing, error)) {
-        fs::remove(temporary, error);
-        return false;
-    }
-    fs::rename(temporary, sheet, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return false;
-    }
-    return true;
+    return platform::showMessage(text, shared::GetLangString("messageTitle"), ProgramMessageIcon(buttons), buttons,
+                                 owner);
 }
 
 CCoursewrightApp::CCoursewrightApp() { g_instance = this; }
@@ -101,7 +66,7 @@ platform::MessageAnswer CCoursewrightApp::DoMessageBox(const std::string& text, 
     if (loadLanguage())
         return ShowProgramMessage(text, buttons, nullptr);
     // No language table: the system's plain box, titled with the program's name.
-    return platform::showMessage(text, "Coursewright", platform::MessageIcon::Warning, buttons, nullptr);
+    return platform::showMessage(text, "Coursewright", ProgramMessageIcon(buttons), buttons, nullptr);
 }
 
 std::optional<int> CCoursewrightApp::InitInstance()

@@ -20,6 +20,11 @@ namespace coursewright {
 
 class CCoursewrightMainFrame;
 
+// A message box captioned "messageTitle": a question mark for Yes/No and
+// Retry/Cancel, else an exclamation mark (an error box too), modal to `owner`.
+platform::MessageAnswer ShowProgramMessage(const std::string& text, platform::MessageButtons buttons,
+                                           QWidget* owner);
+
 inline constexpr const char* kInstanceMutexName = "APP_COURSEWRIGHT_KVT_V1";
 inline constexpr const char* kPlayerMutexName = "APP_TUTELARY_KVT_V1";
 inline constexpr const char* kWindowClassName = "Coursewright_tessaly_WindowClassName";
@@ -27,20 +32,6 @@ inline constexpr const char* kTeachersFolder = "users/teachers";
 inline constexpr const char* kClassPrefix = "class_";
 inline constexpr const char* kLanguageNotLoadedText = "Error loading language library.\nApplication will be terminated.";
 inline constexpr const char* kSeriousErrorText = "Serious error.\nApplication will be terminated.";
-
-// A message box captioned "messageTitle": a question mark for Yes/No and
-// Retry/Cancel, else an exclamation mark (an error box too), modal to `owner`.
-platform::MessageAnswer ShowProgramMessage(const std::string& text, platform::MessageButtons buttons,
-                                           QWidget* owner);
-
-// `pattern` with its first "%s" replaced by `argument` (nothing else of the
-// pattern is read as a format).
-std::string FormatLangText(std::string_view pattern, std::string_view argument);
-
-// Replaces the task book's sheet by its teacher variant: the variant is
-// copied to a temporary file beside the sheet and renamed over it, so the
-// pupils' sheet stays whole when the copy cannot be made. False then.
-bool SwapTaskBookSheet(const std::string& installRoot);
 
 class CCoursewrightApp {
 public:

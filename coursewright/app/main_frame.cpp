@@ -12,8 +12,12 @@
 #include <QMetaObject>
 #include <QWindowStateChangeEvent>
 
+#include <cstdio>
+
 #include "coursewright/app/command_ids.h"
 #include "coursewright/app/coursewright_app.h"
+#include "coursewright/model/library_list.h"
+#include "coursewright/model/start_steps.h"
 #include "coursewright/views/chapter_view.h"
 #include "coursewright/views/content_view.h"
 #include "coursewright/views/lesson_view.h"
@@ -303,6 +307,33 @@ std::string CCoursewrightMainFrame::GetCurrentUrl() const
 {
     return m_chapterView ? m_chapterView->CurrentPagePath() : std::string();
 }
+
+// ---- libraries ----
+
+void CCoursewrightMainFrame::LoadLibraries()
+{
+    try {
+        BuildLibraryList();
+        RefreshViews();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "Coursewright: the library list: %s\n", error.what());
+        DoMessageBox(shared::GetLangString("erXmlDoc"));
+    }
+}
+
+void CCoursewrightMainFrame::RefreshViews()
+{
+    if (CContentView* view = contentView())
+        view->Navigate2(tempFolder + "biblio.xml");
+    if (m_chapterView)
+        m_chapterView->Navigate2(GetStartPageUrl());
+}
+
+std::string CCoursewrightMainFrame::GetStartPageUrl() const { return StartPageUrl(m_installRoot); }
+
+void CCoursewrightMainFrame::BuildLibraryList() { coursewright::BuildLibraryList(m_installRoot); }
+
+void CCoursewrightMainFrame::CreateTempFolders() { coursewright::CreateTempFolders(m_installRoot); }
 
 // ---- full screen ----
 

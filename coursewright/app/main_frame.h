@@ -21,10 +21,6 @@ class QMenu;
 namespace platform::ipc {
 class Listener;
 }
-namespace platform::xml {
-class Document;
-class Node;
-}
 namespace shared {
 class CDockingPaneBar;
 class CPrintHtmlView;
@@ -71,10 +67,8 @@ public:
     // lesson.xslt in the temporary folder, then the views refreshed; a
     // failure says "erXmlDoc".
     void LoadLibraries();
-    // Throws platform::xml::Error or std::filesystem::filesystem_error.
+    // Throws platform::xml::Error.
     void BuildLibraryList();
-    void AddLibrary(const platform::xml::Document& document, const platform::xml::Node& root,
-                    const std::string& path, const std::string& name, const std::string& id, const std::string& alt);
     void RefreshViews();
     std::string GetStartPageUrl() const;
     void CreateTempFolders();

@@ -1,15 +1,13 @@
 // The library list of the content pane (kernel/temp/biblio.xml) and the two
 // small sheets that dress the library list and lessons in the user's
 // language.
+#include "coursewright/model/library_list.h"
+
 #include <QUrl>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
-#include "coursewright/app/main_frame.h"
-#include "coursewright/views/chapter_view.h"
-#include "coursewright/views/content_view.h"
 #include "platform/xml.h"
 #include "shared/language.h"
 #include "shared/settings.h"
@@ -47,18 +45,17 @@ std::string libraryPath(std::string path)
 
 }  // namespace
 
-void CCoursewrightMainFrame::CreateTempFolders()
+void CreateTempFolders(const std::string& installRoot)
 {
     std::error_code error;
-    const std::string temp = m_installRoot + "kernel/temp";
+    const std::string temp = installRoot + "kernel/temp";
     std::filesystem::create_directories(temp, error);
     std::filesystem::create_directories(temp + "/blesson", error);
     std::filesystem::create_directories(temp + "/curlesson", error);
 }
 
-void CCoursewrightMainFrame::AddLibrary(const platform::xml::Document& document, const platform::xml::Node& root,
-                                        const std::string& path, const std::string& name, const std::string& id,
-                                        const std::string& alt)
+void AddLibrary(const platform::xml::Document& document, const platform::xml::Node& root, const std::string& path,
+                const std::string& name, const std::string& id, const std::string& alt)
 {
     const platform::xml::Node library = root.appendChild(document.createElement("LIBRARY"));
     library.setAttribute("path", libraryPath(path));
@@ -67,14 +64,15 @@ void CCoursewrightMainFrame::AddLibrary(const platform::xml::Document& document,
     library.setAttribute("alt", alt);
 }
 
-void CCoursewrightMainFrame::BuildLibraryList()
+void BuildLibraryList(const std::string& installRoot)
 {
-    CreateTempFolders();
+    CreateTempFolders(installRoot);
+    const std::string tempFolder = installRoot + "kernel/temp/";
     const shared::CSettings& settings = shared::CSettings::Instance();
     const std::string modulePath = settings.GetModulePath();
     const std::string classWord = settings.GetClass();
     const std::string teacherFolder =
-        m_installRoot + "users/teachers/" + settings.GetUserClass() + "/" + settings.GetUserName() + "/";
+        installRoot + "users/teachers/" + settings.GetUserClass() + "/" + settings.GetUserName() + "/";
 
     platform::xml::Document list = platform::xml::Document::loadText(kBiblioPrologue, {}, "biblio.xml");
     const platform::xml::Node root = *list.root();
@@ -91,42 +89,23 @@ void CCoursewrightMainFrame::BuildLibraryList()
                "Бібліотека уроків вчителя");
     AddLibrary(list, root, settings.GetUserFolder() + "blessons/" + settings.GetModule() + "/libalgt/kr/toc.xml",
                "Тематичні атестації", "biblio6", "Бібліотека тематичних атестацій");
-    list.save(m_tempFolder + "biblio.xml");
+    list.save(tempFolder + "biblio.xml");
 
     const std::string language = settings.GetLanguage();
     platform::xml::Document::loadText(languageSheet("<?xml version=\"1.0\"?>", language, "bibliobaseLang.xslt"), {},
                                       "biblio.xslt")
-        .save(m_tempFolder + "biblio.xslt");
+        .save(tempFolder + "biblio.xslt");
     platform::xml::Document::loadText(
         languageSheet("<?xml version=\"1.0\" encoding=\"utf-8\"?>", language, "lessonLang.xslt"), {}, "lesson.xslt")
-        .save(m_tempFolder + "lesson.xslt");
+        .save(tempFolder + "lesson.xslt");
 }
 
-void CCoursewrightMainFrame::LoadLibraries()
-{
-    try {
-        BuildLibraryList();
-        RefreshViews();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "Coursewright: the library list: %s\n", error.what());
-        DoMessageBox(shared::GetLangString("erXmlDoc"));
-    }
-}
-
-void CCoursewrightMainFrame::RefreshViews()
-{
-    if (CContentView* view = contentView())
-        view->Navigate2(m_tempFolder + "biblio.xml");
-    if (m_chapterView)
-        m_chapterView->Navigate2(GetStartPageUrl());
-}
-
-std::string CCoursewrightMainFrame::GetStartPageUrl() const
+std::string StartPageUrl(const std::string& installRoot)
 {
     const shared::CSettings& settings = shared::CSettings::Instance();
-    const std::string path = m_installRoot + "modules/" + settings.GetModule() + "/lang/" + settings.GetLanguage() +
+    const std::string path = installRoot + "modules/" + settings.GetModule() + "/lang/" + settings.GetLanguage() +
                              "/libofsa/default.htm";
-    return QUrl::fromLocalFile(QString::fromStdString(path)).toString().toStdString();
+    return QUrl::fromLocalFile(QString::fromStdString(path)).toEncoded().toStdString();
 }
 
 }  // namespace coursewright
