@@ -1,6 +1,5 @@
 // The frame's view, browsing, print, help and tool commands.
 #include <QAction>
-#include <QWebEngineView>
 
 #include <filesystem>
 
@@ -42,13 +41,13 @@ void CCoursewrightMainFrame::UpdateCommandUI()
 void CCoursewrightMainFrame::OnBack()
 {
     if (m_chapterView)
-        m_chapterView->webView()->back();
+        m_chapterView->back();
 }
 
 void CCoursewrightMainFrame::OnForward()
 {
     if (m_chapterView)
-        m_chapterView->webView()->forward();
+        m_chapterView->forward();
 }
 
 void CCoursewrightMainFrame::OnRefresh()

@@ -145,6 +145,9 @@ int CCoursewrightMainFrame::OnCreate()
     BuildMenus();
     EnableCommand(kCmdSaveLesson, false);
     EnableCommand(kCmdEndLesson, false);
+    // No history yet: the view enables them as it gets one.
+    EnableCommand(kCmdBack, false);
+    EnableCommand(kCmdForward, false);
 
     LoadLibraries();
     SetLessonMode(3);

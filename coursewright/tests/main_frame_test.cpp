@@ -1,7 +1,7 @@
 // The main frame over a temporary root on the staged install tree: its
 // creation behind the splash screen, the menus from the language table, the
-// panes and their commands, full screen, the help and tool commands, the
-// About box, and the close that takes the sibling programs along (the
+// panes and their commands, the chapter view's pages and history, full
+// screen, the help and tool commands, the About box, and the close that takes the sibling programs along (the
 // stand-in receiver under Stepwell's and Curvance's names). Screenshots:
 // coursewright_frame.png, coursewright_fullscreen.png, coursewright_about.png.
 #include <gtest/gtest.h>
@@ -15,6 +15,10 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <signal.h>
 
@@ -170,11 +174,6 @@ TEST_F(Frame, CreationMenusPanesAndLibraries)
     EXPECT_TRUE(action(kCmdViewLesson)->isChecked());
     frame->lessonBar()->hide();
 
-    // The libraries drawn by the language's sheet.
-    CContentView* content = frame->contentView();
-    ASSERT_TRUE(waitFor([&] { return !content->isLoading(); }, 20000));
-    QTest::qWait(500);
-    saveShot(*frame, "coursewright_frame.png");
 }
 
 TEST_F(Frame, FullScreenOnOffMinimisedRestored)
@@ -258,6 +257,75 @@ TEST_F(Frame, HelpToolsAndAbout)
     });
     action(kCmdAbout)->trigger();
     EXPECT_TRUE(shown);
+}
+
+QString pageText(platform::html::HtmlView& view)
+{
+    QString text;
+    bool done = false;
+    view.webView()->page()->toPlainText([&](const QString& plain) {
+        text = plain;
+        done = true;
+    });
+    waitFor([&] { return done; });
+    return text;
+}
+
+// The chapter view's page path, its refusal of the page it shows, the
+// history items, refresh and preview; the library pane drawn by the
+// language's sheet.
+TEST_F(Frame, ChapterViewHistoryRefreshPreviewAndLibraries)
+{
+    CCoursewrightChapterView* chapter = frame->chapterView();
+    const std::string start = root->path() + "modules/tessaly/lang/ua/libofsa/default.htm";
+    ASSERT_TRUE(waitFor([&] { return chapter->CurrentPagePath() == start; }, 30000)) << chapter->CurrentPagePath();
+    EXPECT_EQ(frame->GetStartPageUrl(), QUrl::fromLocalFile(QString::fromStdString(start)).toEncoded().toStdString());
+    EXPECT_FALSE(action(kCmdBack)->isEnabled());
+    EXPECT_FALSE(action(kCmdForward)->isEnabled());
+
+    const std::string page = root->path() + "kernel/temp/page one.htm";
+    std::ofstream(page) << "<html><body><p>Перша сторінка</p></body></html>";
+    chapter->Navigate2(page);
+    ASSERT_TRUE(waitFor([&] { return chapter->CurrentPagePath() == page; }, 20000)) << chapter->CurrentPagePath();
+    EXPECT_TRUE(waitFor([&] { return action(kCmdBack)->isEnabled(); }));
+    EXPECT_FALSE(action(kCmdForward)->isEnabled());
+    EXPECT_EQ(pageText(*chapter), QStringLiteral("Перша сторінка"));
+
+    // The page shown asked for again: refused, nothing reloads.
+    std::ofstream(page) << "<html><body><p>Змінена сторінка</p></body></html>";
+    const int entries = chapter->webView()->history()->count();
+    chapter->Navigate2(page);
+    QTest::qWait(1000);
+    EXPECT_EQ(chapter->CurrentPagePath(), page);
+    EXPECT_EQ(chapter->webView()->history()->count(), entries);
+    EXPECT_EQ(pageText(*chapter), QStringLiteral("Перша сторінка"));
+
+    // Refresh loads it again.
+    action(kCmdRefresh)->trigger();
+    EXPECT_TRUE(waitFor([&] { return pageText(*chapter) == QStringLiteral("Змінена сторінка"); }, 20000));
+    EXPECT_TRUE(waitFor([&] { return chapter->CurrentPagePath() == page; }));
+
+    // Back and forward follow the history, and so do their items.
+    action(kCmdBack)->trigger();
+    EXPECT_TRUE(waitFor([&] { return chapter->CurrentPagePath() == start; }, 20000)) << chapter->CurrentPagePath();
+    EXPECT_TRUE(waitFor([&] { return action(kCmdForward)->isEnabled() && !action(kCmdBack)->isEnabled(); }));
+    action(kCmdForward)->trigger();
+    EXPECT_TRUE(waitFor([&] { return chapter->CurrentPagePath() == page; }, 20000)) << chapter->CurrentPagePath();
+    EXPECT_TRUE(waitFor([&] { return !action(kCmdForward)->isEnabled() && action(kCmdBack)->isEnabled(); }));
+
+    // The preview shows the page.
+    action(kCmdPrintPreview)->trigger();
+    ASSERT_NE(frame->printView(), nullptr);
+    EXPECT_TRUE(frame->printView()->isVisible());
+    EXPECT_TRUE(waitFor([&] { return pageText(*frame->printView()->View()) == QStringLiteral("Змінена сторінка"); },
+                        20000));
+    frame->printView()->close();
+
+    // The library pane: biblio.xml through the language's sheet.
+    CContentView* content = frame->contentView();
+    EXPECT_TRUE(waitFor([&] { return pageText(*content).contains(lang("BTX")); }, 20000)) << pageText(*content).toStdString();
+    QTest::qWait(300);
+    saveShot(*frame, "coursewright_frame.png");
 }
 
 // The close: siblings found by their endpoints, asked once, closed by

@@ -26,6 +26,17 @@ CCoursewrightChapterView::CCoursewrightChapterView(CCoursewrightMainFrame& frame
     : HtmlView(parent), m_frame(frame)
 {
     setObjectName(QStringLiteral("CCoursewrightChapterView"));
+    setNavigationFilter([this](const QUrl& url, NavigationType /*type*/, bool isMainFrame) {
+        return !isMainFrame || !OnBeforeNavigate2(url);
+    });
+    connect(this, &HtmlView::backForwardChanged, this, [this](bool canGoBack, bool canGoForward) {
+        OnCommandStateChange(kCscNavigateForward, canGoForward);
+        OnCommandStateChange(kCscNavigateBack, canGoBack);
+    });
+    // A page is complete once its bridge reports in, never at the end of
+    // its load.
+    connect(this, &HtmlView::pageCompleted, this, [this](const QUrl& url) { OnDocumentComplete(url); });
+    enableBridge();
 }
 
 bool CCoursewrightChapterView::OnBeforeNavigate2(const QUrl& url)
