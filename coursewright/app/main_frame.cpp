@@ -378,6 +378,9 @@ void CCoursewrightMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // The program ends with its main window: the print window goes too.
+    if (m_printView)
+        m_printView->hide();
     event->accept();
 }
 
