@@ -12,8 +12,8 @@ namespace {
 
 QString lang(const char* key) { return QString::fromStdString(shared::GetLangString(key)); }
 
-// Where the version line stands on the face: above the credits window.
-constexpr QRect kVersionRect{QPoint(10, 130), QPoint(440, 165)};
+// Where the version line stands on the face: in the frame drawn for a title.
+constexpr QRect kVersionRect{QPoint(250, 20), QPoint(400, 150)};
 
 }  // namespace
 
@@ -63,7 +63,7 @@ QImage CAboutDlg::RenderFace()
     const shared::Rgb colour = shared::GetThemeColor(1);
     painter.setPen(QColor(colour.red, colour.green, colour.blue));
     painter.setFont(m_font);
-    painter.drawText(kVersionRect, Qt::AlignCenter | Qt::TextSingleLine, m_version);
+    painter.drawText(kVersionRect, Qt::AlignCenter | Qt::TextWordWrap, m_version);
 
     QImage credits(kCreditsWindow.size(), QImage::Format_RGB32);
     credits.fill(QColor(204, 214, 224));

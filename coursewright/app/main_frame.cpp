@@ -327,7 +327,7 @@ void CCoursewrightMainFrame::LoadLibraries()
 void CCoursewrightMainFrame::RefreshViews()
 {
     if (CContentView* view = contentView())
-        view->Navigate2(tempFolder + "biblio.xml");
+        view->Navigate2(m_tempFolder + "biblio.xml");
     if (m_chapterView)
         m_chapterView->Navigate2(GetStartPageUrl());
 }

@@ -15,15 +15,6 @@ platform::MessageIcon ProgramMessageIcon(platform::MessageButtons buttons)
                : platform::MessageIcon::Warning;
 }
 
-std::string FormatLangText(std::string_view pattern, std::string_view argument)
-{
-    std::string text(pattern);
-    const std::size_t at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, argument);
-    return text;
-}
-
 bool SwapTaskBookSheet(const std::string& installRoot)
 {
     namespace fs = std::filesystem;

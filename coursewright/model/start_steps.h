@@ -1,9 +1,7 @@
 #pragma once
 // Steps of the program's start that need no window: the icon of the
-// program's message boxes, the language texts with an argument, and the
-// teacher's task-book sheet.
+// program's message boxes and the teacher's task-book sheet.
 #include <string>
-#include <string_view>
 
 #include "platform/message_box.h"
 
@@ -12,10 +10,6 @@ namespace coursewright {
 // A question mark for Yes/No and Retry/Cancel, else an exclamation mark
 // (which an error box gets too).
 platform::MessageIcon ProgramMessageIcon(platform::MessageButtons buttons);
-
-// `pattern` with its first "%s" replaced by `argument` (nothing else of the
-// pattern is read as a format).
-std::string FormatLangText(std::string_view pattern, std::string_view argument);
 
 // Replaces the task book's sheet by its teacher variant: the variant is
 // copied to a temporary file beside the sheet and renamed over it, so the

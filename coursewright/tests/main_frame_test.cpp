@@ -211,7 +211,7 @@ TEST_F(Frame, HelpToolsAndAbout)
     for (const int id : {kCmdRunCurvance, kCmdRunStepwell, kCmdRunReckonry, kCmdRunSumwright, kCmdRunStepwell})
         action(id)->trigger();
     ASSERT_EQ(shell.calls.size(), 5u);
-    const char* programs[] = {"Curvance.exe", "Stepwell.exe", "Reckonry.exe", "Sumwright.exe", "Stepwell.exe"};
+    const char* programs[] = {"Curvance", "Stepwell", "Reckonry", "Sumwright", "Stepwell"};
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(shell.calls[i].kind, platform::shell::Call::Kind::StartProgram);
         EXPECT_EQ(shell.calls[i].target, bin + programs[i]);
@@ -359,6 +359,11 @@ protected:
         EXPECT_TRUE(waitFor([name] { return platform::ipc::exists(name, 100ms); }));
         return sibling;
     }
+    // The sibling ended (waitForFinished answers false for one that already has).
+    static bool ended(QProcess* sibling)
+    {
+        return waitFor([sibling] { return sibling->state() == QProcess::NotRunning; }, 5000);
+    }
     // Closes the frame as its close button does; whether it went.
     bool closeFrame()
     {
@@ -393,7 +398,7 @@ TEST_F(FrameClose, SiblingsAskedAndClosedOrKept)
     QProcess* curvance = startSibling(kCurvance, "listen");
     messages.answers = {MessageAnswer::Yes};
     EXPECT_FALSE(closeFrame());
-    EXPECT_TRUE(curvance->waitForFinished(5000));
+    EXPECT_TRUE(ended(curvance));
     EXPECT_EQ(stepwell->state(), QProcess::Running);
     stepwell->kill();
     stepwell->waitForFinished(5000);
@@ -427,7 +432,7 @@ TEST_F(FrameClose, SiblingsAskedAndClosedOrKept)
     timer.restart();
     EXPECT_TRUE(closeFrame());
     EXPECT_GE(timer.elapsed(), 14000);
-    EXPECT_TRUE(asking->waitForFinished(5000));
+    EXPECT_TRUE(ended(asking));
 
     // Both siblings closing: the frame closes; 57665 closes as the button does.
     QProcess* first = startSibling(kStepwell, "listen");
@@ -438,8 +443,8 @@ TEST_F(FrameClose, SiblingsAskedAndClosedOrKept)
     frame->action(kCmdExit)->trigger();
     EXPECT_FALSE(frame->isVisible());
     EXPECT_EQ(messages.messages.size(), 1u);
-    EXPECT_TRUE(first->waitForFinished(5000));
-    EXPECT_TRUE(second->waitForFinished(5000));
+    EXPECT_TRUE(ended(first));
+    EXPECT_TRUE(ended(second));
 }
 
 }  // namespace

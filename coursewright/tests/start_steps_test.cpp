@@ -1,6 +1,6 @@
 // What the program's start and its library list do without windows: the
-// texts with an argument, the program's message boxes, the teacher's
-// task-book sheet, and biblio.xml with its two sheets.
+// icons of the program's message boxes, the teacher's task-book sheet, and
+// biblio.xml with its two sheets.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,15 +20,6 @@ namespace {
 
 using platform::registry::Hive;
 namespace fs = std::filesystem;
-
-TEST(FormatLangText, ReplacesTheFirstPlaceholderOnly)
-{
-    EXPECT_EQ(FormatLangText("Не вдалося прочитати %s.", "a.xml"), "Не вдалося прочитати a.xml.");
-    EXPECT_EQ(FormatLangText("%s і %s", "x"), "x і %s");
-    // The argument and the rest of the pattern are never read as formats.
-    EXPECT_EQ(FormatLangText("100% %d %s", "%s%n"), "100% %d %s%n");
-    EXPECT_EQ(FormatLangText("без місця", "x"), "без місця");
-}
 
 TEST(ProgramMessage, QuestionForYesNoAndRetryCancelElseExclamation)
 {
@@ -67,8 +58,9 @@ TEST(TaskBookSheet, TeacherVariantOrPupilsSheetKept)
             root.write("kernel/data/common/taskbook/taskbook.v1.xslt", "pupils");
         EXPECT_EQ(SwapTaskBookSheet(root.path()), c.swapped);
         EXPECT_EQ(testsupport::readFile(folder + "taskbook.v1.xslt"), c.after);
-        if (c.variant)
+        if (c.variant) {
             EXPECT_EQ(testsupport::readFile(folder + "taskbook.v1_teacher.xslt"), "teacher");
+        }
         // Nothing half-made stays behind.
         EXPECT_EQ(testsupport::filesIn(folder).size(), (c.variant ? 1u : 0u) + (c.after.empty() ? 0u : 1u))
             << c.variant << c.sheet;
