@@ -101,6 +101,10 @@ CCoursewrightMainFrame::CCoursewrightMainFrame(std::string installRoot)
 CCoursewrightMainFrame::~CCoursewrightMainFrame()
 {
     m_listener.reset();
+    // The bars do not own their panes: they go with the frame.
+    for (shared::CDockingPaneBar* bar : {m_contentBar, m_lessonBar, m_pupilBar, m_tasksBar})
+        if (bar)
+            delete bar->child();
 }
 
 platform::MessageAnswer CCoursewrightMainFrame::DoMessageBox(const std::string& text,
