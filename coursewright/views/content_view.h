@@ -1,10 +1,9 @@
 #pragma once
 // The library pane: the frame that holds the content view, which shows the
 // library list (kernel/temp/biblio.xml through its sheet).
-#include <QWidget>
-
 #include <string>
 
+#include "coursewright/views/pane_frame.h"
 #include "platform/html/html_view.h"
 
 namespace coursewright {
@@ -15,13 +14,9 @@ public:
     void Navigate2(const std::string& target);
 };
 
-class CContentFrame : public QWidget {
+class CContentFrame : public CPaneFrame<CContentView> {
 public:
-    explicit CContentFrame(QWidget* parent = nullptr);
-    CContentView* View() const { return m_view; }
-
-private:
-    CContentView* m_view;
+    explicit CContentFrame(QWidget* parent = nullptr) : CPaneFrame(QStringLiteral("CContentFrame"), parent) {}
 };
 
 }  // namespace coursewright

@@ -1,10 +1,9 @@
 #pragma once
 // The lesson pane: the frame that holds the lesson view, which shows the
 // lesson being built.
-#include <QWidget>
-
 #include <string>
 
+#include "coursewright/views/pane_frame.h"
 #include "platform/html/html_view.h"
 
 namespace coursewright {
@@ -15,13 +14,9 @@ public:
     void Navigate2(const std::string& target);
 };
 
-class CLessonFrame : public QWidget {
+class CLessonFrame : public CPaneFrame<CLessonView> {
 public:
-    explicit CLessonFrame(QWidget* parent = nullptr);
-    CLessonView* View() const { return m_view; }
-
-private:
-    CLessonView* m_view;
+    explicit CLessonFrame(QWidget* parent = nullptr) : CPaneFrame(QStringLiteral("CLessonFrame"), parent) {}
 };
 
 }  // namespace coursewright
