@@ -70,6 +70,37 @@ const std::vector<KeySet>& keySets()
           "mnuHelp", "mnuHelpAbout", "errNeedForm", "errFormInvalid", "errInServer", "checkComplete", "errPictures",
           "errPicture", "errLightState"}},
         {"exercise.lng", "kernel binding", {"erKernelStart"}},
+        {"coursewright.lng", "start-up, main window and closing",
+         {"appTitle", "messageTitle", "errorAredyExTutelary", "createMainFrame", "loadContent", "loadMenu",
+          "netInitFailed", "netSrvFailed", "contentTitle", "cntBar", "lessonTitle", "pupilListTitle",
+          "QuestionSaveLesson", "ConfirmCloseAll"}},
+        {"coursewright.lng", "menus",
+         {"fileMenu", "fileNewLesson", "fileSaveLesson", "fileMenuExit", "viewMenu", "viewLesson", "viewMenuCnt",
+          "viewMenuPupil", "viewFullScrean", "navMenu", "navMenuBack", "navMenuForw", "navMenuRefresh",
+          "LManagerMenu", "ModeMenu", "GroupMode", "IndividualMode", "SelectiveMode", "ctrlStartLesson",
+          "ctrlEndLesson", "InstrumentMenu", "curvance", "stepwell", "reckonry", "calc", "helpMenu",
+          "helpLessonPlan", "helpLexivane", "helpMetodRec", "helpUser", "helpAboutAuthor"}},
+        {"coursewright.lng", "print view",
+         {"versionPrint", "MenuPrintPreView", "fileMenuPrint", "fileMenuPrintPreView"}},
+        {"coursewright.lng", "library list", {"BTX", "BTA", "BOC", "BAZ", "BGP", "BUV", "erXmlDoc", "erLoadFile"}},
+        {"coursewright.lng", "new lesson, lesson start and end",
+         {"buttonYes", "buttonNo", "titleDlgNewLesson", "titleLessonNum", "titleLessonName", "errNewLesCreate",
+          "erCheckData", "translationLes", "endLesson"}},
+        {"coursewright.lng", "pupil list columns and menu",
+         {"Name", "Class", "Comp", "Status", "GroupMode", "NameLesson", "addLesSelMarkPupil", "addLesCheckPupils",
+          "addLesGroupPupil"}},
+        {"coursewright.lng", "teacher login",
+         {"personificDlgName", "dlgStaticCategory", "dlgStaticName", "erEmptyPerson", "erValidXmlStr",
+          "erCreateDirectory"}},
+        {"coursewright.lng", "lesson choice", {"selectDlgTitle", "erSelectTheme", "BOC", "BUV"}},
+        {"coursewright.lng", "saving into a library",
+         {"titleWndSaveDlg", "titleTaskNum", "TASK", "IsLESSON", "IsTASK", "CancelByUser", "mnAddNode",
+          "mnDeleteNode", "addNotToItem", "DoNotDeleteItem", "textDeleteAsk", "textDeleteLessonAsk",
+          "erAddLessonToHeadTree", "erAddLessonToLesson", "erSelectTheme"}},
+        {"coursewright.lng", "lesson and library item menus",
+         {"deleteItem", "UP", "DOWN", "addToLesson", "editLesson", "deleteItemTask"}},
+        {"coursewright.lng", "lesson pages: task links and notes", {"errorSendingTask", "noteExists"}},
+        {"coursewright.lng", "about box", {"aboutTitle", "version", "strabout"}},
     };
     return sets;
 }
@@ -108,7 +139,7 @@ TEST(LanguageFiles, FoundByProgramKind)
 {
     installStage();
     for (int kind : {shared::LanguageFile::Stepwell, shared::LanguageFile::Guide, shared::LanguageFile::Reckonry,
-                     shared::LanguageFile::Exercise}) {
+                     shared::LanguageFile::Exercise, shared::LanguageFile::Coursewright}) {
         shared::CLanguageTable table;
         EXPECT_TRUE(table.Load(shared::CSettings::Instance().GetLanguageFilePath(kind))) << kind << table.LastError();
         EXPECT_GT(table.Size(), 5u);

@@ -1,10 +1,12 @@
 // Draws the suite's pictures and writes them as PNG files:
 //   tessaly-draw-pictures <data folder>
 // writes <data folder>/pictures/<program>/{bitmap,icon}/<id>.png and the drill's
-// archive pictures <data folder>/resources/exercise/<name>.png. The files are kept
+// archive pictures <data folder>/resources/exercise/<name>.png, and the lesson
+// pages' note icons <data folder>/common/note_*.gif. The files are kept
 // in the source tree; run this after changing a picture and look at the contact
 // sheet (tessaly-contact-sheet).
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -278,6 +280,55 @@ QImage headerImages()
     return strip;
 }
 
+// ---- Lesson pages' notes -----------------------------------------------------
+
+// A note: a yellow slip with its lower right corner folded up, and on it an
+// exclamation mark (red) or a question mark (blue).
+QImage noteIcon(bool question)
+{
+    return drawArt(18, 18, [question](QPainter& p) {
+        QPainterPath slip;
+        slip.moveTo(1.5, 1.5);
+        slip.lineTo(16.5, 1.5);
+        slip.lineTo(16.5, 12.5);
+        slip.lineTo(12.5, 16.5);
+        slip.lineTo(1.5, 16.5);
+        slip.closeSubpath();
+        const QColor rim(150, 118, 30);
+        p.setPen(QPen(rim, 1));
+        p.setBrush(QColor(255, 236, 140));
+        p.drawPath(slip);
+        QPainterPath fold;
+        fold.moveTo(16.5, 12.5);
+        fold.lineTo(12.5, 12.5);
+        fold.lineTo(12.5, 16.5);
+        fold.closeSubpath();
+        p.setBrush(QColor(226, 192, 84));
+        p.drawPath(fold);
+
+        const QColor mark = question ? colour::blue : colour::red;
+        if (question) {
+            QPainterPath hook;
+            hook.moveTo(6.2, 6.4);
+            hook.cubicTo(6.2, 2.9, 11.8, 2.9, 11.8, 6.2);
+            hook.cubicTo(11.8, 8.4, 9.0, 8.4, 9.0, 10.6);
+            QPen pen(mark, 2.2);
+            pen.setCapStyle(Qt::RoundCap);
+            pen.setJoinStyle(Qt::RoundJoin);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(hook);
+        } else {
+            p.setPen(Qt::NoPen);
+            p.setBrush(mark);
+            p.drawPolygon(QPolygonF({QPointF(7.2, 3.2), QPointF(10.8, 3.2), QPointF(9.9, 10.8), QPointF(8.1, 10.8)}));
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(mark);
+        p.drawEllipse(QPointF(9.0, 13.6), 1.5, 1.5);
+    });
+}
+
 // ---- Rivodadi's archive pictures -----------------------------------------------
 
 QImage exerciseSheet()
@@ -353,6 +404,15 @@ std::vector<Picture> allPictures()
     };
 }
 
+// Pictures the lesson pages show, written as GIF files.
+std::vector<Picture> allGifPictures()
+{
+    return {
+        {"common/note_exlam.gif", [] { return noteIcon(false); }},
+        {"common/note_quest.gif", [] { return noteIcon(true); }},
+    };
+}
+
 }  // namespace
 }  // namespace pictures
 
@@ -371,6 +431,15 @@ int main(int argc, char** argv)
         QDir().mkpath(QFileInfo(path).path());
         if (!picture.draw().save(path, "PNG")) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+    }
+    for (const pictures::Picture& picture : pictures::allGifPictures()) {
+        QFile file(data.filePath(picture.path));
+        QDir().mkpath(QFileInfo(file).path());
+        const QByteArray gif = pictures::gifData(picture.draw());
+        if (!file.open(QIODevice::WriteOnly) || file.write(gif) != gif.size() || !file.flush()) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
             return 1;
         }
     }

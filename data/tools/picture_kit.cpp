@@ -6,8 +6,11 @@
 #include <QPolygonF>
 #include <QRadialGradient>
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -42,6 +45,14 @@ QPointF at(const QRectF& r, qreal fx, qreal fy)
     return {r.left() + r.width() * fx, r.top() + r.height() * fy};
 }
 
+// A pixel of straight (not premultiplied) ARGB laid over an opaque face.
+QRgb laidOver(QRgb pixel, QRgb face)
+{
+    const int a = qAlpha(pixel);
+    auto mix = [a](int c, int f) { return (c * a + f * (255 - a) + 127) / 255; };
+    return qRgb(mix(qRed(pixel), qRed(face)), mix(qGreen(pixel), qGreen(face)), mix(qBlue(pixel), qBlue(face)));
+}
+
 // A stroke with a dark rim: the ink first, the colour over it.
 void rimmedStroke(QPainter& p, const QPainterPath& path, const QColor& body, qreal width)
 {
@@ -68,18 +79,14 @@ QImage onMask(const QImage& art, QRgb mask, QRgb face)
     for (int y = 0; y < source.height(); ++y) {
         for (int x = 0; x < source.width(); ++x) {
             const QRgb pixel = source.pixel(x, y);
-            const int a = qAlpha(pixel);
-            if (a < 128) {
+            if (qAlpha(pixel) < 128) {
                 out.setPixel(x, y, mask);
                 continue;
             }
-            auto mix = [a](int c, int f) { return (c * a + f * (255 - a) + 127) / 255; };
-            int r = mix(qRed(pixel), qRed(face));
-            int g = mix(qGreen(pixel), qGreen(face));
-            int b = mix(qBlue(pixel), qBlue(face));
-            if (qRgb(r, g, b) == (mask | 0xff000000u))
-                b = b > 0 ? b - 1 : 1;
-            out.setPixel(x, y, qRgb(r, g, b));
+            QRgb shown = laidOver(pixel, face);
+            if (shown == (mask | 0xff000000u))
+                shown = qRgb(qRed(shown), qGreen(shown), qBlue(shown) > 0 ? qBlue(shown) - 1 : 1);
+            out.setPixel(x, y, shown);
         }
     }
     // Mask pixels that the mask around the drawing does not reach (gaps
@@ -122,6 +129,168 @@ QImage flatten(const QImage& art, const QColor& background)
     out.fill(background);
     QPainter p(&out);
     p.drawImage(0, 0, art);
+    return out;
+}
+
+namespace {
+
+// Codes of one LZW stream, packed from the lowest bit up into sub-blocks of
+// at most 255 bytes.
+class GifCodeWriter {
+public:
+    explicit GifCodeWriter(QByteArray& out) : m_out(out) {}
+
+    void put(int code, int bits)
+    {
+        m_bits |= std::uint32_t(code) << m_count;
+        m_count += bits;
+        while (m_count >= 8) {
+            byte(char(m_bits & 0xff));
+            m_bits >>= 8;
+            m_count -= 8;
+        }
+    }
+
+    void finish()
+    {
+        if (m_count > 0)
+            byte(char(m_bits & 0xff));
+        flushBlock();
+        m_out.append('\0');  // the stream's terminator
+    }
+
+private:
+    void byte(char b)
+    {
+        m_block.append(b);
+        if (m_block.size() == 255)
+            flushBlock();
+    }
+
+    void flushBlock()
+    {
+        if (m_block.isEmpty())
+            return;
+        m_out.append(char(m_block.size()));
+        m_out.append(m_block);
+        m_block.clear();
+    }
+
+    QByteArray& m_out;
+    QByteArray m_block;
+    std::uint32_t m_bits = 0;
+    int m_count = 0;
+};
+
+void appendWord(QByteArray& out, int value)
+{
+    out.append(char(value & 0xff));
+    out.append(char((value >> 8) & 0xff));
+}
+
+// The LZW image data of palette indexes (`minBits` of them at the least).
+void appendLzw(QByteArray& out, const std::vector<int>& indexes, int minBits)
+{
+    const int clear = 1 << minBits;
+    const int end = clear + 1;
+    out.append(char(minBits));
+    GifCodeWriter writer(out);
+    QHash<std::uint32_t, int> table;  // (prefix code << 8 | index) -> code
+    int bits = minBits + 1;
+    int next = end + 1;
+    writer.put(clear, bits);
+    int prefix = -1;
+    for (const int index : indexes) {
+        if (prefix < 0) {
+            prefix = index;
+            continue;
+        }
+        const std::uint32_t key = std::uint32_t(prefix) << 8 | std::uint32_t(index);
+        const auto found = table.constFind(key);
+        if (found != table.constEnd()) {
+            prefix = *found;
+            continue;
+        }
+        writer.put(prefix, bits);
+        if (next < 4096) {
+            if (next == (1 << bits))
+                ++bits;
+            table.insert(key, next++);
+        } else {  // the table is full: start a new one
+            writer.put(clear, bits);
+            table.clear();
+            bits = minBits + 1;
+            next = end + 1;
+        }
+        prefix = index;
+    }
+    if (prefix >= 0)
+        writer.put(prefix, bits);
+    writer.put(end, bits);
+    writer.finish();
+}
+
+}  // namespace
+
+QByteArray gifData(const QImage& art)
+{
+    const QImage image = art.convertToFormat(QImage::Format_ARGB32);
+    const int w = image.width();
+    const int h = image.height();
+
+    // The palette: index 0 transparent, then the colours in order of first
+    // appearance, at most 255 of them.
+    std::vector<QRgb> colours;
+    std::vector<int> indexes;
+    for (int drop = 0; drop < 8; ++drop) {
+        const QRgb keep = qRgb(0xff << drop & 0xff, 0xff << drop & 0xff, 0xff << drop & 0xff);
+        QHash<QRgb, int> seen;
+        colours.assign(1, 0xffffffff);
+        indexes.clear();
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                if (qAlpha(pixel) < 128) {
+                    indexes.push_back(0);
+                    continue;
+                }
+                const QRgb colour = laidOver(pixel, 0xffffffff) & keep;
+                auto found = seen.find(colour);
+                if (found == seen.end()) {
+                    found = seen.insert(colour, int(colours.size()));
+                    colours.push_back(colour);
+                }
+                indexes.push_back(*found);
+            }
+        }
+        if (colours.size() <= 256)
+            break;
+    }
+    int bits = 2;  // the least LZW code size
+    while ((1 << bits) < int(colours.size()))
+        ++bits;
+
+    QByteArray out("GIF89a");
+    appendWord(out, w);
+    appendWord(out, h);
+    out.append(char(0x80 | 0x70 | (bits - 1)));  // global table of 2^bits colours, 8 bits each
+    out.append('\0');                            // background: the transparent index
+    out.append('\0');                            // square pixels
+    for (int k = 0; k < (1 << bits); ++k) {
+        const QRgb colour = k < int(colours.size()) ? colours[std::size_t(k)] : 0xffffffff;
+        out.append(char(qRed(colour)));
+        out.append(char(qGreen(colour)));
+        out.append(char(qBlue(colour)));
+    }
+    out.append(QByteArray::fromRawData("\x21\xf9\x04\x01\x00\x00\x00\x00", 8));  // index 0 transparent
+    out.append(',');
+    appendWord(out, 0);
+    appendWord(out, 0);
+    appendWord(out, w);
+    appendWord(out, h);
+    out.append('\0');  // no local table, not interlaced
+    appendLzw(out, indexes, bits);
+    out.append(';');
     return out;
 }
 

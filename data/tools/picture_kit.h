@@ -3,6 +3,7 @@
 // same at 16 pixels and at 200.
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QPointF>
@@ -42,6 +43,12 @@ QImage onMask(const QImage& art, QRgb mask, QRgb face);
 
 // The picture laid over a solid background, without alpha.
 QImage flatten(const QImage& art, const QColor& background);
+
+// The picture as a GIF file (GIF89a, one image, LZW-compressed): pixels the
+// art covers less than half are transparent, the others are laid over white,
+// since a GIF pixel is either shown or not. More than 255 colours are
+// reduced by dropping the low bits of every channel.
+QByteArray gifData(const QImage& art);
 
 // Lamps of a traffic light, top to bottom.
 enum class Lamp { None, Red, Yellow, Green };
