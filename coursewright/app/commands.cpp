@@ -56,12 +56,16 @@ void CCoursewrightMainFrame::OnRefresh()
         return;
     // The view refuses the page it shows; forgotten, it is loaded again.
     const std::string page = GetCurrentUrl();
+    if (page.empty())
+        return;  // no page shown yet
     m_chapterView->ClearCurrentPagePath();
     m_chapterView->Navigate2(page);
 }
 
 void CCoursewrightMainFrame::OnPrintPreview()
 {
+    if (GetCurrentUrl().empty())
+        return;  // no page shown yet
     if (!m_printView)
         m_printView = std::make_unique<shared::CPrintHtmlView>(QStringLiteral("PrintView"));
     m_printView->ShowDocument(GetCurrentUrl());
