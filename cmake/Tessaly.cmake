@@ -46,15 +46,16 @@ function(tessaly_sanitize_tests)
     endif()
 endfunction()
 
-# tessaly_add_test(<name> [GUI|WEBENGINE] [INSTALLED] SOURCES ... LIBS ...): one GoogleTest
-# binary under CTest. Every test binary runs with temporary registry hives; GUI
-# ones also get a QApplication on Qt's offscreen platform (see testsupport/).
+# tessaly_add_test(<name> [GUI|WEBENGINE] [INSTALLED] [SCREEN <w>x<h>] SOURCES ... LIBS ...): one
+# GoogleTest binary under CTest. Every test binary runs with temporary registry hives; GUI
+# ones also get a QApplication on Qt's offscreen platform (see testsupport/),
+# whose one screen is 800 x 600 unless SCREEN gives its size.
 # WEBENGINE ones show web pages: each case costs about 1.5 s and 0.8 GB, so
 # keep page checks in few cases; they never run two at a time. INSTALLED ones
 # start installed programs: they run after the fixture that installs the build
 # into TESSALY_INSTALL_ROOT.
 function(tessaly_add_test name)
-    cmake_parse_arguments(T "GUI;WEBENGINE;INSTALLED" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "GUI;WEBENGINE;INSTALLED" "SCREEN" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     tessaly_target(${name})
     set(_lock)
@@ -95,6 +96,9 @@ function(tessaly_add_test name)
     # The discovery gives each property one value only: the environment, a
     # list, is set on the found cases by a file CTest reads after theirs.
     set(_environment QT_QPA_PLATFORM=offscreen ${_sanitizers})
+    if(T_SCREEN)
+        list(APPEND _environment TESSALY_TEST_SCREEN=${T_SCREEN})
+    endif()
     set(_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
     file(CONFIGURE OUTPUT ${_file} CONTENT [==[
 if(@name@_TESTS)

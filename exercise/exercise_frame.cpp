@@ -3,8 +3,12 @@
 #include <utility>
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
+#include <QWindow>
 
 #include "shared/language.h"
 
@@ -30,9 +34,42 @@ void CExerciseFrame::Create()
     setWindowIcon(QIcon(":/rivodadi/icon/128.png"));
     InitKernel();
     CreateMenu();
-    m_model.LoadExercise(m_exerciseNumber, this);
+    const bool loaded = m_model.LoadExercise(m_exerciseNumber, this);
     m_panel->LayoutExercise(m_model.GetWorkingExercise());
+    // Without an exercise, checking and new tasks have nothing to act on.
+    Command(kCommandCheck)->setEnabled(loaded);
+    Command(kCommandRepeat)->setEnabled(loaded);
+    FitToScreen();
     m_panel->setFocus();
+}
+
+void CExerciseFrame::FitToScreen()
+{
+    QScreen* screen = windowHandle() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    // The window system's frame around the client: known once the window is
+    // shown, estimated before.
+    QMargins frame;
+    if (windowHandle() && isVisible()) {
+        frame = windowHandle()->frameMargins();
+    } else {
+        const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+        frame = QMargins(border, style()->pixelMetric(QStyle::PM_TitleBarHeight) + border, border, border);
+    }
+    const QSize room = available.size().shrunkBy(frame);
+    const int menu = menuBar()->sizeHint().height();
+    QSize client = m_panel->FittingSize(minimumWidth());
+    client.rheight() += menu;
+    // Taller than the screen: the panel scrolls, and its bar takes room.
+    if (client.height() > room.height())
+        client.rwidth() += style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    client = client.boundedTo(room).expandedTo(minimumSize());
+    resize(client);
+    const QSize outer = client.grownBy(frame);
+    move(available.x() + (available.width() - outer.width()) / 2,
+         available.y() + (available.height() - outer.height()) / 2);
 }
 
 void CExerciseFrame::CreateMenu()

@@ -27,8 +27,11 @@ public:
     ~CExerciseFrame() override;
 
     // The creation steps: the panel, the title and icon, the kernel, the
-    // menu, the exercise and its layout.
+    // menu, the exercise and its layout, and the first size.
     void Create();
+    // The size that shows the whole exercise, within the screen's available
+    // area and not below the minimum, centred on that area.
+    void FitToScreen();
 
     bool ExecKernelRequest(int code, const std::string& text, std::string& result) override;
     int GetKernelCode() const override { return m_model.GetKernelCode(); }

@@ -46,8 +46,6 @@ bool CExerciseModel::LoadExercise(int number, QWidget* messageParent)
 {
     m_exercise.reset();
     m_working.reset();
-    if (!LoadExerciseConfig(number))
-        return false;
     const auto fail = [&](const std::string& text) {
         m_exercise.reset();
         m_working.reset();
@@ -55,6 +53,10 @@ bool CExerciseModel::LoadExercise(int number, QWidget* messageParent)
         ShowExerciseMessage(text, messageParent);
         return false;
     };
+    // A number the configuration does not know is told as any exercise
+    // that cannot be loaded: the pupil learns why the window is empty.
+    if (!LoadExerciseConfig(number))
+        return fail(kLoadError);
     const xml::NamedValues id = {{"n", std::to_string(number)}};
     try {
         m_taskDocument = xml::Document::loadFile(m_taskPath);

@@ -19,13 +19,13 @@ public:
     CExerciseModel(std::string modulePath, std::string language);
 
     // Finds the configuration entry of `number`: the first NUMS in document
-    // order whose `end` is at least the number. False when there is none or
-    // the configuration cannot be read (no message: the window shows no
-    // exercise).
+    // order whose `end` is at least the number. False, with no message, when
+    // there is none or the configuration cannot be read.
     bool LoadExerciseConfig(int number);
     // Loads the statement and the pool and makes the first working exercise.
-    // A file that fails shows "Помилка завантаження вправ." (an XPath fault
-    // too, its own text on standard error); false then, and nothing is loaded.
+    // A number without a configuration entry and a file that fails show
+    // "Помилка завантаження вправ." (an XPath fault too, its own text on
+    // standard error); false then, and nothing is loaded.
     bool LoadExercise(int number, QWidget* messageParent = nullptr);
     // A new working exercise: a copy of the exercise keeping three tasks of
     // its pool, chosen after seeding the C library's generator with the time

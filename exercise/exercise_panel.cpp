@@ -6,7 +6,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QWheelEvent>
 
+#include "exercise/esf_bitmap.h"
 #include "exercise/exercise_messages.h"
 #include "exercise/exercise_task_wnd.h"
 #include "platform/fonts.h"
@@ -18,6 +20,13 @@ namespace exercise {
 namespace xml = platform::xml;
 
 namespace {
+
+// The face of the formulas the controls draw, and their font's cell height
+// when a control cannot tell it.
+constexpr const char* kFormulaFace = "Times New Roman";
+constexpr int kFormulaCellHeight = 20;
+// Room a row's formula gets beyond its own width on the first window.
+constexpr int kFormulaAir = 20;
 
 QColor panelColor()
 {
@@ -48,6 +57,11 @@ CExercisePanel::CExercisePanel(QWidget* parent, IExerciseOwner* owner)
     connect(m_check, &QPushButton::clicked, this, [this] { OnCheck(); });
     connect(m_editorPanel, &QPushButton::clicked, this, [this] { OnEditorPanel(); });
 
+    // The statement's words are as large as its formulas and in their face,
+    // so that the words and the formulas of a line share one baseline.
+    const int cell = m_example->Statement().GetDefaultFontHeight();
+    m_statementFont = platform::fonts::gdiFont(kFormulaFace, cell > 0 ? cell : kFormulaCellHeight, 0, 400);
+
     const shared::Rgb rgb = shared::GetThemeColor(1);
     m_statement.m_alignment = 2;
     m_statement.m_showGrid = false;
@@ -64,6 +78,9 @@ void CExercisePanel::LayoutExercise(const std::optional<xml::Node>& working)
     m_rowsTop = 100;
     m_statement.RemoveAllItems();
     m_loaded = working.has_value();
+    // Without an exercise the buttons have nothing to act on.
+    m_check->setEnabled(m_loaded);
+    m_editorPanel->setEnabled(m_loaded);
     if (m_loaded) {
         if (const auto task = xml::selectSingle(*working, "TESTTASK")) {
             for (const xml::Node& node : task->childNodes()) {
@@ -109,10 +126,42 @@ int CExercisePanel::PlacedWidth() const
 
 void CExercisePanel::Arrange()
 {
-    const int width = PlacedWidth();
-    solvehost::CFontMetricsMeasurer measurer{QFontMetrics(m_font)};
+    Arrange(PlacedWidth());
+}
+
+void CExercisePanel::Arrange(int width)
+{
+    solvehost::CFontMetricsMeasurer measurer{QFontMetrics(m_statementFont)};
     m_rowsTop = m_statement.Arrange(width, measurer, -m_scrollPos, true) + 20;
     Place(width);
+}
+
+QSize CExercisePanel::FittingSize(int minWidth)
+{
+    std::int32_t widest = 0;
+    const auto widen = [&widest](solvehost::CSymbrantCtrl& control) {
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        control.GetOptimalSize(&width, &height);
+        widest = std::max(widest, width);
+    };
+    std::vector<CExerciseTaskWnd*> rows = m_rows;
+    if (m_loaded)
+        rows.push_back(m_example);
+    for (CExerciseTaskWnd* row : rows) {
+        widen(row->Statement());
+        widen(row->Answer());
+    }
+    // A row of width W gives each formula (W - sheet - light - 20) / 2 - 20.
+    const EsfPictures& pictures = esfPictures();
+    const int rowWidth =
+        pictures.sheet.GetWidth() + pictures.lightOff.GetWidth() + 20 + 2 * (widest + kFormulaAir + 20);
+    const int width = std::max(minWidth, rowWidth + 40);
+    // The content's height does not depend on the scroll position.
+    Arrange(width);
+    const QSize fitting(width, m_contentHeight);
+    Relayout();
+    return fitting;
 }
 
 void CExercisePanel::Place(int width)
@@ -181,7 +230,7 @@ void CExercisePanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), panelColor());
-    painter.setFont(m_font);
+    painter.setFont(m_statementFont);
     painter.setPen(Qt::black);
     // The words' rectangles already carry the scroll offset the statement
     // was arranged at; the formulas are child controls and paint themselves.
@@ -193,6 +242,21 @@ void CExercisePanel::paintEvent(QPaintEvent*)
             continue;
         painter.drawText(QRect(item->left, item->top, item->Width(), item->Height()), Qt::TextWordWrap, item->text);
     }
+}
+
+void CExercisePanel::wheelEvent(QWheelEvent* event)
+{
+    if (!m_scrollShown) {
+        event->ignore();
+        return;
+    }
+    // Turned towards the pupil the view goes down; the small steps of a fine
+    // wheel add up.
+    m_wheelRest += event->angleDelta().y() * kWheelStep;
+    const int pixels = m_wheelRest / 120;
+    m_wheelRest -= pixels * 120;
+    m_scrollBar->setValue(m_scrollBar->value() - pixels);
+    event->accept();
 }
 
 void CExercisePanel::ShowLangMessage(const char* key)

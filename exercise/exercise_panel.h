@@ -52,6 +52,14 @@ public:
     // Button 102: the formula tools of the first row's answer, shown or hidden.
     void OnEditorPanel();
 
+    // The size that shows the whole exercise without scrolling: the rows wide
+    // enough for the widest formula of the tasks and the example (never
+    // narrower than `minWidth`), the statement wrapped to that width, and the
+    // height of everything at it.
+    QSize FittingSize(int minWidth);
+    // Whether an exercise is shown (the buttons are greyed without one).
+    bool IsLoaded() const { return m_loaded; }
+
     const std::vector<CExerciseTaskWnd*>& Rows() const { return m_rows; }
     CExerciseTaskWnd* ExampleRow() const { return m_example; }
     QPushButton* CheckButton() const { return m_check; }
@@ -61,16 +69,23 @@ public:
     int GetContentHeight() const { return m_contentHeight; }
     int GetRowsTop() const { return m_rowsTop; }
     const solvehost::CFormulaTextLayout& StatementLayout() const { return m_statement; }
+    // The statement's words: the formulas' face at their font's cell height.
+    const QFont& StatementFont() const { return m_statementFont; }
+    // Pixels one notch of the mouse wheel scrolls.
+    static constexpr int kWheelStep = 60;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     // The width the contents are placed for: the client less a shown scroll bar.
     int PlacedWidth() const;
-    // Lays the statement out and places the rows, buttons and example.
+    // Lays the statement out and places the rows, buttons and example for
+    // the placed width, or for `width`.
     void Arrange();
+    void Arrange(int width);
     void Place(int width);
     // Arrange, then the scroll bar's range, position and visibility.
     void Relayout();
@@ -85,6 +100,8 @@ private:
     QScrollBar* m_scrollBar;
     solvehost::CFormulaTextLayout m_statement;
     QFont m_font;
+    QFont m_statementFont;
+    int m_wheelRest = 0;  // wheel turn short of a whole step, in 1/8 degrees
     bool m_loaded = false;
     bool m_scrollShown = false;
     int m_rowsTop = 100;

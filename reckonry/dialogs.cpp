@@ -49,7 +49,7 @@ void CNameDialog::accept()
 }
 
 CExactDialog::CExactDialog(const QString& precision, QWidget* parent)
-    : QDialog(parent), m_upDown(new QSpinBox(this)), m_text(precision)
+    : QDialog(parent), m_upDown(new QSpinBox(this)), m_label(new QLabel(lang("DlgExactLabel"), this)), m_text(precision)
 {
     setProperty("dlgCtrlId", kDialogId);
     setWindowTitle(lang("DlgExactTitle"));
@@ -58,7 +58,10 @@ CExactDialog::CExactDialog(const QString& precision, QWidget* parent)
     bool number = false;
     const int value = precision.trimmed().toInt(&number);
     m_upDown->setValue(number ? value : kLower);
+    // The label says what the number is.
+    m_label->setBuddy(m_upDown);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_label);
     layout->addWidget(m_upDown);
     layout->addWidget(okCancel(this));
     m_upDown->setFocus();

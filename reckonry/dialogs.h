@@ -5,6 +5,7 @@
 #include <QString>
 
 class QLineEdit;
+class QLabel;
 class QSpinBox;
 class QDialogButtonBox;
 
@@ -29,7 +30,7 @@ private:
 };
 
 // Dialog 130: edit 1000 with the precision text and up-down 1002 over it,
-// from 0 to 33.
+// from 0 to 33, under a label ("DlgExactLabel") that says what the number is.
 class CExactDialog : public QDialog {
 public:
     static constexpr int kDialogId = 130;
@@ -42,11 +43,13 @@ public:
     // The edit's text as it stood when OK was pressed.
     const QString& GetText() const { return m_text; }
     QSpinBox* upDown() const { return m_upDown; }
+    QLabel* label() const { return m_label; }
 
     void accept() override;
 
 private:
     QSpinBox* m_upDown;
+    QLabel* m_label;
     QString m_text;
 };
 

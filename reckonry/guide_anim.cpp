@@ -14,11 +14,15 @@ constexpr int kWidth = 850;
 constexpr int kCreatedHeight = 600;
 constexpr int kPlacedHeight = 650;
 
-QWidget* showHowTodo(QWidget*, QWidget* existing, const std::string& text)
+QWidget* showHowTodo(QWidget* owner, QWidget* existing, const std::string& text)
 {
     auto* frame = dynamic_cast<solvehost::CTaskAnimFrame*>(existing);
     if (!frame) {
         frame = new solvehost::CTaskAnimFrame("guideanim.xslt");
+        // Owned by the main window: the window system keeps it above its
+        // owner, where the pupil asked for it.
+        if (owner)
+            frame->setParent(owner, Qt::Window);
         frame->Create();
         frame->setWindowTitle(QString::fromStdString(shared::GetLangString("guideHowtodoExt")));
         frame->resize(kWidth, kCreatedHeight);
@@ -28,9 +32,10 @@ QWidget* showHowTodo(QWidget*, QWidget* existing, const std::string& text)
                            kWidth, kPlacedHeight);
     }
     frame->SetAnimFile(text);
-    frame->raise();
+    // Shown and restored first: a window not yet shown cannot be raised.
     frame->show();
     frame->showNormal();
+    frame->raise();
     frame->activateWindow();
     return frame;
 }

@@ -174,7 +174,9 @@ bool CReckonryMainFrame::Create()
     shared::CSplashScreen splash;
     SetUpSplash(m_program, splash, this);
 
-    m_tabs = new CTaskTabCtrl(m_program, *this, solver ? nullptr : this, this);
+    // Both programs hear of their conditions' changes: a changed condition
+    // empties its answer, a palette closed by itself unchecks the command.
+    m_tabs = new CTaskTabCtrl(m_program, *this, this, this);
     setCentralWidget(m_tabs);
     createActions();
     createMenus();
@@ -469,7 +471,8 @@ void CReckonryMainFrame::UpdateCommandUI()
     set(ID_EXIT, true);
     set(ID_USER_MANUAL, true);
     set(ID_METHODICAL, true);
-    set(ID_CALCULATE, task && hasCondition);
+    // Only the calculator calculates: the solver's guide does its solving.
+    set(ID_CALCULATE, m_program == Program::Sumwright && task && hasCondition);
     // What nothing handles is greyed.
     set(ID_FILE_SAVE, false);
     set(ID_HELP, false);
@@ -594,6 +597,9 @@ void CReckonryMainFrame::Solve(std::uint32_t code)
     }
     std::string reply;
     if (!CallKernel(static_cast<std::int32_t>(code), condition, reply)) {
+        // The answer of an earlier request would stand under a request that
+        // found none: it goes before the pupil reads why.
+        m_tabs->SetAnswer("");
         Message(reply == solvehost::kNoResult ? std::string(kBadTask) : Lang("ErExpr"));
         return;
     }
@@ -633,8 +639,14 @@ void CReckonryMainFrame::OnApplyingTransformation(std::uint32_t aplanFunction, c
 
 void CReckonryMainFrame::OnShowExtendedHowTodo(const std::string& howToDo)
 {
-    if (howTodoPresenter())
-        m_animWnd = howTodoPresenter()(this, m_animWnd.data(), howToDo);
+    if (!howTodoPresenter())
+        return;
+    // The guide asks from its modal hint, whose "..." wants the whole how-to:
+    // the hint is done with. Left open it would keep the how-to window from
+    // the keyboard and below the windows it blocks.
+    if (QWidget* hint = QApplication::activeModalWidget(); hint && hint != this)
+        hint->close();
+    m_animWnd = howTodoPresenter()(this, m_animWnd.data(), howToDo);
 }
 
 void CReckonryMainFrame::OnFormulaChanged()

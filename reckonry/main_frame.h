@@ -94,9 +94,11 @@ public:
                                     const std::string& additionalParams) override;
     void OnApplyingTransformation(std::uint32_t aplanFunction, const std::string& action,
                                   const std::string& additionalParams) override;
+    // The how-to window (see SetHowTodoPresenter), above the frame with the
+    // keyboard; a modal hint that asked for it is closed first.
     void OnShowExtendedHowTodo(const std::string& howToDo) override;
 
-    // IFormulaEventListener (the calculator's conditions).
+    // IFormulaEventListener (the conditions of both programs).
     void OnFormulaChanged() override;
     void OnToolsDialogClosed() override;
 

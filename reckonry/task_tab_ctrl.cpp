@@ -44,15 +44,18 @@ bool CTaskTabCtrl::AddTask(bool ask, bool* cancelled)
 {
     if (cancelled)
         *cancelled = false;
-    QString name = QString::fromStdString(shared::GetLangString("defaultTaskName")) + QStringLiteral(" 1");
+    const QString defaultName = QString::fromStdString(shared::GetLangString("defaultTaskName"));
+    QString name = defaultName + QStringLiteral(" 1");
     if (ask) {
-        CNameDialog dialog(QString::fromStdString(shared::GetLangString("defaultTaskName")), window());
+        CNameDialog dialog(defaultName, window());
         if (dialog.exec() != QDialog::Accepted) {
             if (cancelled)
                 *cancelled = true;
             return false;
         }
-        name = dialog.GetName();
+        // A name left empty (or blank) would make a tab nobody can tell
+        // apart: it takes the name the dialog proposed.
+        name = dialog.GetName().trimmed().isEmpty() ? defaultName : dialog.GetName();
     }
 
     auto* page = new CReckonryTaskWnd(m_program, m_listener);

@@ -33,7 +33,8 @@ public:
     ~CTaskTabCtrl() override;
 
     // Adds a task: "defaultTaskName" + " 1" at start (`ask` false), else the
-    // name the user gives in the name dialog. False when the dialog was
+    // name the user gives in the name dialog ("defaultTaskName" when that is
+    // left blank). False when the dialog was
     // cancelled or the tab could not be made ("ErTaskAdd" then shown by the
     // caller); `cancelled` tells the two apart.
     bool AddTask(bool ask, bool* cancelled = nullptr);

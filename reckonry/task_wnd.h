@@ -19,8 +19,7 @@ public:
     static constexpr int kConditionId = 101;
     static constexpr int kAnswerId = 102;
 
-    // `listener` receives the condition's events (the calculator's frame);
-    // null: no sink.
+    // `listener` receives the condition's events (the frame); null: no sink.
     CReckonryTaskWnd(Program program, solvehost::IFormulaEventListener* listener);
     ~CReckonryTaskWnd() override;
 

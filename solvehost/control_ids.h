@@ -30,6 +30,7 @@ inline constexpr DISPID GetAplanText = 18;
 inline constexpr DISPID SetAplanText = 19;
 inline constexpr DISPID UseViewer = 20;
 inline constexpr DISPID SetOperationResult = 22;
+inline constexpr DISPID GetDefaultFontHeight = 25;
 inline constexpr DISPID GetOptimalSize = 27;
 inline constexpr DISPID Undo = 28;
 inline constexpr DISPID CanUndo = 29;

@@ -77,6 +77,11 @@ void CSymbrantCtrl::SetOperationResult(bool success, const std::string& data)
         Driver().invoke(disp::SetOperationResult, success, data);
 }
 
+std::int32_t CSymbrantCtrl::GetDefaultFontHeight()
+{
+    return Driver() ? Driver().invoke<std::int32_t>(disp::GetDefaultFontHeight) : 0;
+}
+
 void CSymbrantCtrl::GetOptimalSize(std::int32_t* width, std::int32_t* height)
 {
     std::int32_t cx = 0;

@@ -42,6 +42,8 @@ public:
     bool SetAplanText(const std::string& text);
     void UseViewer();
     void SetOperationResult(bool success, const std::string& data);
+    // The cell height of the formulas' font; 0 without a control.
+    std::int32_t GetDefaultFontHeight();
     // 10 by 10 while the control has no window; both 0 without a control.
     void GetOptimalSize(std::int32_t* width, std::int32_t* height);
     bool Undo();

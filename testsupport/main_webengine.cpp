@@ -18,6 +18,7 @@ int main(int argc, char** argv)
     if (flags.find("--disable-gpu") == std::string::npos)
         ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --disable-gpu").c_str(), 1);
     testsupport::enterSandbox();
+    testsupport::useTestScreen();
     ::testing::InitGoogleTest(&argc, argv);
     platform::html::prepareApplication();
     QApplication app(argc, argv);

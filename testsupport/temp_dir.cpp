@@ -75,6 +75,25 @@ void enterSandbox()
 
 const std::string& sandboxPath() { return g_sandbox; }
 
+void useTestScreen()
+{
+    const char* screen = std::getenv("TESSALY_TEST_SCREEN");
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (!screen || (platform && std::string(platform) != "offscreen"))
+        return;
+    int width = 0;
+    int height = 0;
+    char by = 0;
+    std::istringstream size(screen);
+    if (!(size >> width >> by >> height) || by != 'x' || width <= 0 || height <= 0)
+        throw std::runtime_error(std::string("TESSALY_TEST_SCREEN is not <width>x<height>: ") + screen);
+    const std::string path = g_sandbox + "screen.json";
+    std::ofstream(path) << "{\"screens\": [{\"name\": \"OffscreenScreen\", \"x\": 0, \"y\": 0, \"width\": " << width
+                        << ", \"height\": " << height
+                        << ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}\n";
+    ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path).c_str(), 1);
+}
+
 void resetHives()
 {
     std::error_code ec;

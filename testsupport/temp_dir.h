@@ -31,6 +31,11 @@ private:
 void enterSandbox();
 // The sandbox folder, ending with "/".
 const std::string& sandboxPath();
+// With $TESSALY_TEST_SCREEN set to "<width>x<height>" (tessaly_add_test's
+// SCREEN) and Qt's offscreen platform chosen or none: gives that platform one
+// screen of that size through a configuration file in the sandbox. Call
+// after enterSandbox and before the application is made.
+void useTestScreen();
 // Empties both hives (removes their files) so a test starts from nothing.
 void resetHives();
 

@@ -306,6 +306,29 @@ TEST_F(KernelScripts, SavedSolutionStepsFollowEachOther)
     }
 }
 
+// The textbook's worked examples: each step is an accepted own step from
+// the one before.
+TEST_F(KernelScripts, WorkedExampleStepsFollowEachOther)
+{
+    namespace xml = platform::xml;
+    int examples = 0;
+    for (const auto& entry : fs::directory_iterator(modulePath("lang/ua/textbook/doc"))) {
+        const xml::Document page = xml::Document::loadFile(entry.path().string());
+        for (const xml::Node& example : xml::selectList(*page.root(), "//EXAMPLE")) {
+            ++examples;
+            const auto steps = xml::selectList(example, "STEP/*[local-name()='math']");
+            for (std::size_t i = 1; i < steps.size(); ++i) {
+                const std::string before = lexemTextOf(steps[i - 1].xml());
+                const std::string after = lexemTextOf(steps[i].xml());
+                SCOPED_TRACE(entry.path().filename().string() + ": " + before + " -> " + after);
+                const std::string reply = ask(5351, "(" + writeAplan(before) + "),(" + writeAplan(after) + ")");
+                EXPECT_EQ(comparable(readReply(reply)), comparable(after)) << reply;
+            }
+        }
+    }
+    EXPECT_GE(examples, 8);
+}
+
 // The solver's guide: each item answers a sample condition (the request is
 // the condition itself).
 TEST(ReckonryKernel, EveryItemAnswersASample)

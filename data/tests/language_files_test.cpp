@@ -54,7 +54,7 @@ const std::vector<KeySet>& keySets()
           "loadServer", "loadMenu", "guideBar", "guideHowtodoExt", "errGuideLoad", "erApplyTransEx"}},
         {"reckonry.lng", "kernel binding", {"erKernelStart"}},
         {"reckonry.lng", "task pages and dialogs",
-         {"nameCondition", "nameAnswer", "defaultTaskName", "DlgNameTitle", "DlgExactTitle", "dlgOK", "dlgCancle",
+         {"nameCondition", "nameAnswer", "defaultTaskName", "DlgNameTitle", "DlgExactTitle", "DlgExactLabel", "dlgOK", "dlgCancle",
           "ErTaskAdd", "ErINVALID", "ErExpr", "removeAsk"}},
         {"reckonry.lng", "menus",
          {"mnFile", "mnEdit", "mnView", "mnAction", "mnHelp", "fileSave", "menuExit", "menuUndo", "menuRedo",

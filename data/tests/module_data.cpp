@@ -375,6 +375,8 @@ GuideContent scanGuideContent(const std::string& content)
 
 namespace moduledata {
 
+namespace xml = platform::xml;
+
 std::vector<std::string> taskPages()
 {
     std::vector<std::string> pages;
@@ -403,7 +405,6 @@ std::string comparable(const std::string& lexemText)
 
 std::vector<TaskJob> taskJobs()
 {
-    namespace xml = platform::xml;
     std::vector<TaskJob> jobs;
     for (const std::string& page : taskPages()) {
         const xml::Document document = xml::Document::loadFile(modulePath("lang/ua/taskbook/doc/" + page));
@@ -432,6 +433,152 @@ std::vector<TaskJob> taskJobs()
         }
     }
     return jobs;
+}
+
+namespace {
+
+bool decimal(const std::string& text)
+{
+    return !text.empty() && text.size() < 9 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+xml::Document loadBookPage(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_NE(text.str().find("<?xml-stylesheet type=\"text/xsl\" "
+                              "href=\"../../../../../../kernel/data/common/taskbook/taskbook.v1.xslt\"?>"),
+              std::string::npos)
+        << path;
+    return xml::Document::loadText(text.str(), {true}, path);
+}
+
+std::vector<std::string> elementNames(const xml::Node& node)
+{
+    std::vector<std::string> names;
+    for (const xml::Node& child : node.childNodes())
+        names.push_back(child.type() == xml::NodeType::Element ? child.name() : "#" + child.text());
+    return names;
+}
+
+// No line feed or tab in any text and no text of white space alone: the
+// task reader drops them, the viewer keeps them and the dealing of jobs
+// counts child nodes. No text goes on from a formula with a punctuation
+// mark: the viewer sets it beside the formula's middle, where "." reads
+// as a multiplication dot.
+void checkTexts(const xml::Node& node)
+{
+    bool afterFormula = false;
+    for (const xml::Node& child : node.childNodes()) {
+        if (child.type() == xml::NodeType::Text) {
+            const std::string text = child.text();
+            EXPECT_EQ(text.find_first_of("\n\t\r"), std::string::npos) << text;
+            EXPECT_NE(text.find_first_not_of(' '), std::string::npos) << "white space alone in " << node.name();
+            if (afterFormula) {
+                EXPECT_EQ(std::string(".,;:!?").find(text.front()), std::string::npos) << "after a formula: " << text;
+            }
+        } else if (child.type() == xml::NodeType::Element) {
+            checkTexts(child);
+        }
+        afterFormula = child.type() == xml::NodeType::Element &&
+                       (child.name() == "FORMULA" || child.name() == "FORMULALINK" || child.localName() == "math");
+    }
+}
+
+void checkFormula(const xml::Node& holder)
+{
+    const auto math = xml::childElementsByLocalName(holder, "math");
+    ASSERT_EQ(math.size(), 1u) << holder.xml();
+    ASSERT_EQ(holder.childNodes().size(), 1u) << holder.xml();
+    EXPECT_TRUE(usableFormula(lexemTextOf(math[0].xml())));
+}
+
+namespace {
+
+std::map<std::string, std::string> taskTypeCheckTypes()
+{
+    const xml::Document config = xml::Document::loadFile(modulePath("lang/ua/stepwellcfg.xml"));
+    std::map<std::string, std::string> types;
+    for (const xml::Node& type : xml::selectList(*config.root(), "/CONFIG/TASKTYPES/TASKTYPE"))
+        types[type.attribute("id").value_or("")] = type.attribute("checkType").value_or("");
+    return types;
+}
+
+}  // namespace
+
+// One TASK by the rules of the task document and its readers; the job ids
+// seen so far in its page.
+void checkTask(const xml::Node& task, std::set<std::string>& jobIds)
+{
+    static const std::map<std::string, std::string> types = taskTypeCheckTypes();
+    const std::string id = task.attribute("id").value_or("");
+    SCOPED_TRACE("TASK " + id);
+    EXPECT_TRUE(decimal(id));
+    ASSERT_TRUE(types.count(task.attribute("type").value_or(""))) << task.attribute("type").value_or("");
+    EXPECT_FALSE(task.attribute("title").value_or("").empty());
+    ASSERT_TRUE(task.attribute("num"));
+    // The dealing of jobs takes the first num=" of the task's text.
+    const std::string text = task.xml();
+    EXPECT_LT(text.find("num=\""), text.find('>'));
+    checkTexts(task);
+
+    const auto condition = xml::selectSingle(task, "CONDITION");
+    ASSERT_TRUE(condition);
+    const std::vector<std::string> parts = elementNames(*condition);
+    const bool stored = parts.size() == 3;
+    const std::vector<std::string> order = stored ? std::vector<std::string>{"TEXT", "FSTORAGE", "JOBSLIST"}
+                                                  : std::vector<std::string>{"TEXT", "JOBSLIST"};
+    EXPECT_EQ(parts, order);
+    for (const xml::Node& part : xml::selectSingle(*condition, "TEXT")->childNodes()) {
+        if (part.type() == xml::NodeType::Element) {
+            EXPECT_EQ(part.name(), "FORMULA");
+            checkFormula(part);
+        }
+    }
+    if (stored) {
+        for (const xml::Node& formula : xml::selectSingle(*condition, "FSTORAGE")->childNodes()) {
+            EXPECT_EQ(formula.name(), "FORMULA");
+            EXPECT_TRUE(decimal(formula.attribute("id").value_or("")));
+            checkFormula(formula);
+        }
+    }
+    const auto jobs = xml::selectList(*condition, "JOBSLIST/*");
+    ASSERT_FALSE(jobs.empty());
+    for (const xml::Node& job : jobs) {
+        const std::string jobId = job.attribute("id").value_or("");
+        SCOPED_TRACE("JOB " + jobId);
+        EXPECT_EQ(job.name(), "JOB");
+        EXPECT_TRUE(decimal(jobId));
+        EXPECT_TRUE(jobIds.insert(jobId).second) << "job id used twice in the page";
+        EXPECT_EQ(job.attribute("asTask"), "yes");
+        const auto checkType = job.attribute("checkType");
+        if (!checkType) {
+            ASSERT_EQ(elementNames(job), std::vector<std::string>{"FORMULA"});
+            checkFormula(job.children()[0]);
+            continue;
+        }
+        // A job begun in the dialog: the whole task is sent for it.
+        EXPECT_EQ(jobs.size(), 1u);
+        EXPECT_EQ(job.attribute("check"), "yes");
+        EXPECT_FALSE(job.attribute("animResource").value_or("").empty());
+        const std::string effective = *checkType == "fromType" ? types.at(task.attribute("type").value_or("")) : *checkType;
+        EXPECT_EQ(effective, "hidans");
+        if (*checkType == "hidans") {
+            EXPECT_EQ(job.attribute("aplan"), "2101");
+        }
+        EXPECT_EQ(elementNames(job), (std::vector<std::string>{"HIDDENFORMULA", "ANSWER"}));
+        for (const char* role : {"HIDDENFORMULA", "ANSWER"}) {
+            const auto link = xml::selectSingle(job, role);
+            ASSERT_TRUE(link);
+            EXPECT_TRUE(xml::selectSingle(*condition, "FSTORAGE/FORMULA[@id=$id]/*[local-name()='math']",
+                                          {{"id", link->attribute("id").value_or("-")}}))
+                << role;
+        }
+    }
 }
 
 }  // namespace moduledata

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/xml.h"
+
 namespace moduledata {
 
 // The stage's root with a final "/", and paths below it.
@@ -114,5 +116,19 @@ std::vector<TaskJob> taskJobs();
 // (kept by the reader) and typed ones (removable) alike: scripts compare
 // and substitute parts in this form.
 std::string comparable(const std::string& lexemText);
+
+// A textbook or task book page read as its text stands (white space kept),
+// after checking that it names the pupils' task book sheet.
+platform::xml::Document loadBookPage(const std::string& path);
+
+// The rules every task of the module keeps, as its readers need them
+// (gtest failures): texts without line breaks or white space alone, nor a
+// punctuation mark right after a formula; a formula holder with one usable
+// formula; a TASK of a known type with its condition and jobs (the job ids
+// seen so far in its page).
+std::vector<std::string> elementNames(const platform::xml::Node& node);
+void checkTexts(const platform::xml::Node& node);
+void checkFormula(const platform::xml::Node& holder);
+void checkTask(const platform::xml::Node& task, std::set<std::string>& jobIds);
 
 }  // namespace moduledata

@@ -11,6 +11,9 @@
 #include <QImage>
 #include <QTimer>
 #include <QUrl>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <algorithm>
 #include <filesystem>
@@ -22,6 +25,7 @@
 #include "formula/notation/mathml_names.h"
 #include "formula/notation/mathml_writer.h"
 #include "formula/tests/formula_test_util.h"
+#include "library_list.h"
 #include "mathml_constructs.h"
 #include "platform/html/html_view.h"
 #include "platform/xml.h"
@@ -59,6 +63,30 @@ QImage render(const std::string& path, const QSize& size)
 }
 
 // Dark pixels (text) in the picture, and how many.
+// The value of a script run on the page the view shows.
+QVariant evaluate(platform::html::HtmlView& view, const QString& script)
+{
+    QVariant value;
+    QEventLoop loop;
+    view.webView()->page()->runJavaScript(script, [&](const QVariant& result) {
+        value = result;
+        loop.quit();
+    });
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return value;
+}
+
+// Shows the page and lets it lay out.
+void show(platform::html::HtmlView& view, const std::string& path)
+{
+    view.navigate(path);
+    EXPECT_TRUE(view.waitForLoad()) << path;
+    QEventLoop loop;
+    QTimer::singleShot(1500, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 int darkPixels(const QImage& image)
 {
     int dark = 0;
@@ -151,6 +179,106 @@ TEST(SheetRendering, PrintedTask)
     ASSERT_FALSE(image.isNull());
     EXPECT_GT(darkPixels(image), 3000);
     EXPECT_TRUE(image.save(QString::fromStdString(outputFolder() + "printed_task.png")));
+}
+
+// The lesson constructor's pages as the engine makes them from their XML and
+// stylesheet instructions, on a copy of the stage in a folder with a blank
+// (and Cyrillic letters in the teacher's folders): the library page of a
+// teacher with one saved lesson, a textbook page through the teacher's
+// task book sheet, a summary page and that lesson.
+TEST(SheetRendering, LessonConstructorPages)
+{
+    namespace fs = std::filesystem;
+    testsupport::TempDir dir;
+    const std::string root = dir.path() + "stage copy/";
+    for (const char* folder : {"kernel/data", "kernel/temp", "modules"}) {
+        fs::create_directories(root + folder);
+        fs::copy(stage(folder), root + folder, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    }
+    // The lesson constructor's start: the teacher's task book sheet in place
+    // of the pupils'.
+    const std::string books = root + "kernel/data/common/taskbook/";
+    fs::remove(books + "taskbook.v1.xslt");
+    fs::copy_file(books + "taskbook.v1_teacher.xslt", books + "taskbook.v1.xslt");
+
+    const std::string userClass = "Алгебра";
+    const std::string userName = "Вчитель Тест";
+    const std::string teacher = root + "users/teachers/" + userClass + "/" + userName + "/";
+    libraries::WriteTeacherFiles(teacher, "tessaly");
+    const std::string lessonFile = "users/teachers/" + userClass + "/" + userName + "/blessons/tessaly/lesson_1.xml";
+    std::ofstream(root + lessonFile)
+        << "<?xml version=\"1.0\"?><?xml-stylesheet type=\"text/xsl\" href=\"../lesson.xslt\"?>"
+           "<LESSON title=\"Квадратні рівняння\" num=\"1\"><CONTENT>"
+           "<CHAPTERLINK file=\"modules/tessaly/lang/ua/textbook/doc/chapter2.xml\"/>"
+           "<CONSPECTLINK file=\"modules/tessaly/lang/ua/libofsa/doc/consp_equations_data/consp_quadratic.xml\"/>"
+           "<TASKLINK file=\"modules/tessaly/libalgt/tasks/task_2.xml\"/></CONTENT></LESSON>";
+    std::ofstream(teacher + "blessons/tessaly/toc.xml")
+        << "<?xml version=\"1.0\"?><?xml-stylesheet type=\"text/xsl\" href=\"../lestoc.xslt\"?><TOC>"
+           "<THEME title=\"Рівняння\"><THEMES><LESSON file=\"" + lessonFile +
+               "\" title=\"Квадратні рівняння\" num=\"1\"/></THEMES></THEME></TOC>";
+    libraries::LibraryListSettings settings;
+    settings.installRoot = root;
+    settings.modulePath = root + "modules/tessaly/";
+    settings.userClass = userClass;
+    settings.userName = userName;
+    settings.classWord = "tessaly";
+    settings.userFolder = teacher;
+    settings.moduleWord = "tessaly";
+    settings.names = {"Підручник", "Задачник", "Бібліотека опорних конспектів", "Бібліотека алгебраїчних задач",
+                      "Бібліотека графічних побудувань", "Бібліотека уроків вчителя"};
+    libraries::BuildLibraryList(settings);
+
+    platform::html::HtmlView view;
+    view.resize(QSize(420, 1100));
+    view.show();
+    show(view, root + "kernel/temp/biblio.xml");
+    EXPECT_EQ(evaluate(view, "document.querySelectorAll('details.library').length").toInt(), 7);
+    EXPECT_EQ(evaluate(view, "document.querySelectorAll('summary[cttype=book]').length >= 7").toBool(), true);
+    const QString lessons = evaluate(view, "document.getElementById('iblio4').innerText").toString();
+    EXPECT_TRUE(lessons.contains(QString::fromUtf8("Квадратні рівняння"))) << lessons.toStdString();
+    // Four chapters, seven task book pages, six summaries, two saved tasks, one lesson.
+    EXPECT_EQ(evaluate(view, "document.querySelectorAll('a[itemtype=treeLeaf]').length").toInt(), 20);
+    EXPECT_EQ(evaluate(view, "document.querySelector('#iblio4 a').getAttribute('meHref')").toString().toStdString(),
+              root + lessonFile);
+    QImage image = view.grab().toImage();
+    EXPECT_GT(darkPixels(image), 3000);
+    EXPECT_TRUE(image.save(QString::fromStdString(outputFolder() + "library_page.png")));
+
+    view.resize(QSize(900, 1100));
+    show(view, root + "modules/tessaly/lang/ua/textbook/doc/chapter2.xml");
+    EXPECT_GT(evaluate(view, "document.querySelectorAll('a[href*=\"sendTask,AddToPupils,\"]').length").toInt(), 0);
+    EXPECT_EQ(evaluate(view, "document.getElementById('note_exlam').src.indexOf('kernel/data/common/note_exlam.gif') > 0")
+                  .toBool(),
+              true);
+    // The next step of the first example opens as the chapter view's
+    // right-arrow key opens it: the last visible step link, clicked.
+    const QString openNext =
+        "var links = Array.prototype.filter.call(document.querySelectorAll('a'), function (a) {"
+        "  var href = a.href.toLowerCase();"
+        "  return href.indexOf('javascript:showhide(') >= 0 && href.indexOf('step') >= 0 && a.offsetHeight != 0; });"
+        "links[links.length - 1].click(); links.length";
+    EXPECT_EQ(evaluate(view, openNext).toInt(), 3);  // one per example
+    EXPECT_EQ(evaluate(view, "document.getElementById('example3_step2').style.display").toString(), "");
+    image = view.grab().toImage();
+    EXPECT_GT(darkPixels(image), 5000);
+    EXPECT_TRUE(image.save(QString::fromStdString(outputFolder() + "book_page_teacher.png")));
+
+    view.resize(QSize(900, 700));
+    show(view, root + "modules/tessaly/lang/ua/libofsa/doc/consp_equations_data/consp_quadratic.xml");
+    EXPECT_EQ(evaluate(view, "document.querySelectorAll('[notes=true]').length > 3").toBool(), true);
+    image = view.grab().toImage();
+    EXPECT_GT(darkPixels(image), 3000);
+    EXPECT_TRUE(image.save(QString::fromStdString(outputFolder() + "summary_page.png")));
+
+    view.resize(QSize(420, 400));
+    show(view, root + lessonFile);
+    EXPECT_EQ(evaluate(view, "document.querySelectorAll('a[itemtype=treeLeaf]').length").toInt(), 3);
+    const QString items = evaluate(view, "document.body.innerText").toString();
+    for (const char* title : {"Розділ 2. Рівняння з однією змінною", "Квадратне рівняння"})
+        EXPECT_TRUE(items.contains(QString::fromUtf8(title))) << items.toStdString();
+    image = view.grab().toImage();
+    EXPECT_GT(darkPixels(image), 1000);
+    EXPECT_TRUE(image.save(QString::fromStdString(outputFolder() + "lesson_page.png")));
 }
 
 }  // namespace

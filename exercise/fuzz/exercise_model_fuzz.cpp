@@ -5,8 +5,8 @@
 // temporary module (a file the input does not reach is missing). Nothing may crash
 // or hang; a loaded exercise is the TEST of that number with a working copy
 // of at most three tasks of its pool, in the pool's order, and making a
-// working copy leaves the pool whole; a failure after the configuration
-// was found shows one message, and leaves nothing loaded.
+// working copy leaves the pool whole; a failure (a number the configuration
+// does not know too) shows one message, and leaves nothing loaded.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!loaded) {
         if (model.IsLoaded() || model.GetWorkingExercise())
             std::abort();
-        if (recorder.messages.size() != (configFound ? 1u : 0u))
+        if (recorder.messages.size() != 1u)
             std::abort();
         return 0;
     }

@@ -94,11 +94,15 @@ TEST_F(ExerciseModelTest, TheFirstNumsWhoseEndIsAtLeastTheNumberChoosesTheFiles)
             EXPECT_EQ(model.GetTaskPath(), module() + "lang/ua/exercise/t.xml");
         }
     }
+    // Searching says nothing; loading a number the configuration does not
+    // know tells the pupil the exercise cannot be loaded.
+    EXPECT_TRUE(recorder.messages.empty());
     CExerciseModel none(module(), "ua");
     EXPECT_FALSE(none.LoadExercise(11));
     EXPECT_FALSE(none.IsLoaded());
     EXPECT_FALSE(none.createWorkingExercise());
-    EXPECT_TRUE(recorder.messages.empty());
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text, "Помилка завантаження вправ.");
 }
 
 TEST_F(ExerciseModelTest, TheExerciseCarriesItsPoolAndKeepsThreeTasksInOrder)

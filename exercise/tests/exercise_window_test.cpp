@@ -7,10 +7,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QAction>
 #include <QApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "exercise/esf_bitmap.h"
 #include "exercise/exercise_app.h"
@@ -392,19 +395,212 @@ TEST_F(DrillWindow, TheEditorPanelButtonTogglesTheFirstAnswersTools)
     EXPECT_EQ(shownTopLevels(), before);
 }
 
-TEST_F(DrillWindow, WithoutAnExerciseTheCommandsDoNothing)
+// A number the configuration does not know: the pupil is told, the window
+// stays with its buttons and the commands greyed, and nothing reaches the
+// kernel.
+TEST_F(DrillWindow, AnExerciseThatDoesNotExistIsToldAndItsButtonsAreGreyed)
 {
-    open(4);  // the sample configuration ends at 3
-    EXPECT_TRUE(root->recorder.messages.empty());
-    EXPECT_TRUE(panel().Rows().empty());
-    EXPECT_FALSE(panel().ExampleRow()->isVisible());
-    QTest::mouseClick(panel().CheckButton(), Qt::LeftButton);
-    QTest::mouseClick(panel().EditorPanelButton(), Qt::LeftButton);
-    frame->Command(CExerciseFrame::kCommandRepeat)->trigger();
-    frame->Command(CExerciseFrame::kCommandCheck)->trigger();
-    EXPECT_TRUE(root->recorder.messages.empty());
-    EXPECT_TRUE(testing::scriptedKernel().requests.empty());
-    EXPECT_TRUE(panel().Rows().empty());
+    for (int number : {4, 999}) {  // the sample configuration ends at 3
+        SCOPED_TRACE(number);
+        TearDown();
+        SetUp();
+        open(number);
+        EXPECT_EQ(texts(root->recorder), std::vector<std::string>{"Помилка завантаження вправ."});
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_TRUE(panel().Rows().empty());
+        EXPECT_FALSE(panel().ExampleRow()->isVisible());
+        EXPECT_TRUE(panel().CheckButton()->isVisible());
+        EXPECT_TRUE(panel().EditorPanelButton()->isVisible());
+        EXPECT_FALSE(panel().CheckButton()->isEnabled());
+        EXPECT_FALSE(panel().EditorPanelButton()->isEnabled());
+        EXPECT_FALSE(frame->Command(CExerciseFrame::kCommandCheck)->isEnabled());
+        EXPECT_FALSE(frame->Command(CExerciseFrame::kCommandRepeat)->isEnabled());
+        root->recorder.messages.clear();
+        QTest::mouseClick(panel().CheckButton(), Qt::LeftButton);
+        QTest::mouseClick(panel().EditorPanelButton(), Qt::LeftButton);
+        frame->Command(CExerciseFrame::kCommandRepeat)->trigger();
+        frame->Command(CExerciseFrame::kCommandCheck)->trigger();
+        EXPECT_TRUE(root->recorder.messages.empty());
+        EXPECT_TRUE(testing::scriptedKernel().requests.empty());
+        EXPECT_TRUE(panel().Rows().empty());
+        EXPECT_TRUE(frame->isVisible());
+    }
+    // A loaded exercise has its buttons and commands.
+    TearDown();
+    SetUp();
+    open(1);
+    EXPECT_TRUE(panel().CheckButton()->isEnabled());
+    EXPECT_TRUE(panel().EditorPanelButton()->isEnabled());
+    EXPECT_TRUE(frame->Command(CExerciseFrame::kCommandCheck)->isEnabled());
+}
+
+// The first window of each sample exercise, started as the constructor
+// starts it on a screen of 1024 x 768: centred, within the screen, and
+// showing the statement, every task whole, both buttons and the example
+// without scrolling. Screenshots rivodadi_first_t<n>.png.
+TEST_F(DrillWindow, TheFirstWindowShowsTheWholeExercise)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect available = screen->availableGeometry();
+    ASSERT_EQ(available.size(), QSize(1024, 768));
+    for (int number : {1, 2, 3}) {
+        SCOPED_TRACE(number);
+        root->recorder.messages.clear();
+        CExerciseApp app;
+        auto shown = app.InitInstance("Rivodadi /t:" + std::to_string(number));
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown.get()));
+        QApplication::processEvents();
+        EXPECT_TRUE(root->recorder.messages.empty());
+        const QRect outer = shown->frameGeometry();
+        EXPECT_TRUE(available.contains(outer)) << outer.x() << "," << outer.y() << " " << outer.width() << "x"
+                                               << outer.height();
+        EXPECT_LE((outer.center() - available.center()).manhattanLength(), 40);
+        EXPECT_GE(shown->width(), 600);
+        EXPECT_GE(shown->height(), 450);
+
+        CExercisePanel& shownPanel = *shown->Panel();
+        EXPECT_FALSE(shownPanel.ScrollBar()->isVisible());
+        const QRect inside = shownPanel.rect();
+        ASSERT_EQ(shownPanel.Rows().size(), 3u);
+        std::vector<CExerciseTaskWnd*> rows = shownPanel.Rows();
+        rows.push_back(shownPanel.ExampleRow());
+        for (CExerciseTaskWnd* row : rows) {
+            const std::string task = row->Statement().GetLexemText();
+            EXPECT_TRUE(inside.contains(row->geometry())) << task;
+            // The task and the example's answer are whole: their controls
+            // are as wide as the formulas need.
+            for (solvehost::CSymbrantCtrl* control : {&row->Statement(), &row->Answer()}) {
+                std::int32_t width = 0;
+                std::int32_t height = 0;
+                control->GetOptimalSize(&width, &height);
+                EXPECT_GE(control->width(), width) << task;
+                EXPECT_GE(control->height(), height) << task;
+            }
+        }
+        EXPECT_TRUE(inside.contains(shownPanel.CheckButton()->geometry()));
+        EXPECT_TRUE(inside.contains(shownPanel.EditorPanelButton()->geometry()));
+        // The panel is the whole client below the menu.
+        EXPECT_TRUE(shown->rect().contains(QRect(shownPanel.mapTo(shown.get(), QPoint(0, 0)), shownPanel.size())));
+        EXPECT_TRUE(shown->grab().save(QStringLiteral(RIVODADI_PNG_DIR "/rivodadi_first_t%1.png").arg(number)));
+    }
+}
+
+// The mouse wheel over the tasks (over a formula too) scrolls the panel
+// while its bar shows, and does nothing when everything is in view.
+TEST_F(DrillWindow, TheMouseWheelScrollsTheTaskArea)
+{
+    open(1);
+    panel().resize(600, 300);
+    QApplication::processEvents();
+    QScrollBar* bar = panel().ScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_GT(bar->maximum(), 2 * CExercisePanel::kWheelStep);
+    QWidget* formula = panel().Rows()[0]->Statement().GetControlWindow();
+    ASSERT_NE(formula, nullptr);
+    const int top = panel().Rows()[0]->y();
+    // One notch delivered as Qt delivers the mouse's: to the widget under the
+    // pointer, then up its parents while each leaves it (Qt does not pass on
+    // an event a test sends).
+    const auto turn = [&](QWidget* under, int angle) {
+        const QPoint spot = under->mapToGlobal(under->rect().center());
+        for (QWidget* target = under; target; target = target->isWindow() ? nullptr : target->parentWidget()) {
+            QWheelEvent wheel(QPointF(target->mapFromGlobal(spot)), QPointF(spot), QPoint(), QPoint(0, angle),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(target, &wheel);
+            if (wheel.isAccepted())
+                return;
+        }
+    };
+    turn(formula, -120);  // one notch towards the pupil
+    EXPECT_EQ(panel().GetScrollPos(), CExercisePanel::kWheelStep);
+    EXPECT_EQ(bar->value(), CExercisePanel::kWheelStep);
+    EXPECT_EQ(panel().Rows()[0]->y(), top - CExercisePanel::kWheelStep);
+    // A fine wheel's small steps add up to the same.
+    for (int i = 0; i < 8; ++i)
+        turn(&panel(), -15);
+    EXPECT_EQ(panel().GetScrollPos(), 2 * CExercisePanel::kWheelStep);
+    for (int i = 0; i < 20; ++i)
+        turn(panel().Rows()[1], -120);
+    EXPECT_EQ(panel().GetScrollPos(), bar->maximum());
+    for (int i = 0; i < 20; ++i)
+        turn(formula, 120);
+    EXPECT_EQ(panel().GetScrollPos(), 0);
+    EXPECT_EQ(panel().Rows()[0]->y(), top);
+
+    panel().resize(600, 2000);
+    ASSERT_FALSE(bar->isVisible());
+    turn(formula, -120);
+    EXPECT_EQ(panel().GetScrollPos(), 0);
+    EXPECT_EQ(panel().Rows()[0]->y(), panel().GetRowsTop());
+}
+
+// The lowest row of `image` inside `area` holding ink (a pixel unlike
+// `background`), within the columns [from, to]; -1 when there is none.
+int lowestInk(const QImage& image, const QRect& area, const QColor& background, int from, int to)
+{
+    for (int y = area.bottom(); y >= area.top(); --y)
+        for (int x = std::max(from, area.left()); x <= std::min(to, area.right()); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                    std::abs(c.blue() - background.blue()) > 120)
+                return y;
+        }
+    return -1;
+}
+
+// The rightmost column of `area` holding ink; -1 when there is none.
+int rightmostInk(const QImage& image, const QRect& area, const QColor& background)
+{
+    for (int x = area.right(); x >= area.left(); --x)
+        if (lowestInk(image, area, background, x, x) >= 0)
+            return x;
+    return -1;
+}
+
+// The statement's words are as large as its formulas, and a full stop after
+// a formula stands on the formula's baseline: the lowest ink of the stop is
+// that of the formula's last character (a letter or digit without a tail).
+TEST_F(DrillWindow, TheStatementIsFormulaSizedAndItsStopsSitOnTheBaseline)
+{
+    open(1);
+    panel().resize(800, 1000);
+    QApplication::processEvents();
+    const QFontMetrics words(panel().StatementFont());
+    const int cell = panel().ExampleRow()->Statement().GetDefaultFontHeight();
+    ASSERT_GT(cell, 0);
+    EXPECT_LE(words.height(), cell);
+    EXPECT_GE(words.height(), cell - 2);
+    const QImage image = panel().grab().toImage();
+    const QColor background(205, 220, 242);
+    int stops = 0;
+    for (const auto* node = panel().StatementLayout().Items().head; node; node = node->next) {
+        if (node->kind != solvehost::LayoutItemKind::Text || !node->prev ||
+            node->prev->kind != solvehost::LayoutItemKind::Formula)
+            continue;
+        const auto* text = static_cast<const solvehost::CLayoutTextItem*>(node->item);
+        if (text->text != ".")
+            continue;
+        const auto* formula = static_cast<const solvehost::CLayoutFormulaItem*>(node->prev->item);
+        ASSERT_NE(formula->GetControl(), nullptr);
+        const QRect control = formula->GetControl()->geometry();
+        const QRect stop(text->left, text->top, text->Width(), text->Height());
+        SCOPED_TRACE(formula->GetControl()->GetMathMLText());
+        EXPECT_EQ(text->Height(), words.height());
+        // The last character of the formula: its rightmost 6 columns of ink.
+        const int right = rightmostInk(image, control, background);
+        ASSERT_GE(right, 0);
+        const int formulaBottom = lowestInk(image, control, background, right - 5, right);
+        const int stopBottom = lowestInk(image, stop.adjusted(-2, -2, 2, 4), background, stop.left(), stop.right());
+        ASSERT_GE(stopBottom, 0);
+        EXPECT_LE(std::abs(stopBottom - formulaBottom), 1) << "stop " << stopBottom << ", formula " << formulaBottom;
+        // And close to it: no more than a blank's width between them.
+        EXPECT_LE(text->left - (control.right() + 1), words.horizontalAdvance(QLatin1Char(' ')));
+        ++stops;
+    }
+    EXPECT_EQ(stops, 2);  // "… a·x=b." and "… x=2,5."
+    EXPECT_TRUE(panel().grab().save(RIVODADI_PNG_DIR "/rivodadi_statement.png"));
 }
 
 TEST_F(DrillWindow, TheMenuCarriesTheLanguageCaptions)

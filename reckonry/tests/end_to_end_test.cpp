@@ -11,7 +11,9 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -34,6 +36,7 @@
 #include "reckonry/theme.h"
 #include "shared/language.h"
 #include "shared/settings.h"
+#include "shared/widgets/docking_pane_bar.h"
 #include "shared/widgets/flat_tab_ctrl.h"
 #include "shared/widgets/splash_screen.h"
 #include "solvehost/control_wrapper.h"
@@ -386,6 +389,70 @@ TEST_F(EndToEnd, SolverShowsItsGuideAndItsTabsTakeTheGuideStyle)
     ASSERT_EQ(tabs->GetItemCount(), 0);
     pressGuideItem(2001);
     EXPECT_EQ(takeMessages(), std::vector<std::string>{CReckonryMainFrame::Lang("ErINVALID")});
+}
+
+// The tools panel shows one palette (the solver's class has no functions to
+// offer), level with the condition and beside the window, so that it covers
+// neither the condition nor the guide; the command hides it again.
+// Screenshot reckonry_palette.png: the window and the palette where they stand.
+TEST_F(EndToEnd, SolverShowsOnePaletteBesideTheCondition)
+{
+    CReckonryMainFrame& f = open(Program::Reckonry);
+    QScreen* screen = f.screen();
+    ASSERT_NE(screen, nullptr);
+    const QRect available = screen->availableGeometry();
+    ASSERT_EQ(available.size(), QSize(1024, 768));
+    const auto shownPalettes = [] {
+        std::vector<QWidget*> shown;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->objectName().endsWith(QStringLiteral("Palette")))
+                shown.push_back(top);
+        return shown;
+    };
+    command(ID_TOOLS_PANEL);
+    QApplication::processEvents();
+    const std::vector<QWidget*> palettes = shownPalettes();
+    ASSERT_EQ(palettes.size(), 1u);
+    QWidget* palette = palettes[0];
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(palette));
+    EXPECT_EQ(palette->objectName(), QStringLiteral("templatesPalette"));
+    EXPECT_GT(palette->height(), 100);
+
+    const QRect shown = palette->frameGeometry();
+    const QRect conditionArea(condition().mapToGlobal(QPoint(0, 0)), condition().size());
+    QWidget* guide = f.GetGuideBar();
+    ASSERT_NE(guide, nullptr);
+    const QRect guideArea(guide->mapToGlobal(QPoint(0, 0)), guide->size());
+    EXPECT_FALSE(shown.intersects(conditionArea));
+    EXPECT_FALSE(shown.intersects(guideArea));
+    EXPECT_FALSE(shown.intersects(f.frameGeometry()));
+    EXPECT_TRUE(available.contains(shown));
+    EXPECT_EQ(shown.top(), conditionArea.top());
+
+    QImage picture(available.size(), QImage::Format_RGB32);
+    picture.fill(Qt::darkGray);
+    {
+        QPainter painter(&picture);
+        painter.drawPixmap(f.geometry().topLeft(), f.grab());
+        painter.drawPixmap(palette->geometry().topLeft(), palette->grab());
+    }
+    EXPECT_TRUE(picture.save(QString::fromUtf8(SHOT_DIR) + "/reckonry_palette.png"));
+
+    command(ID_TOOLS_PANEL);
+    QApplication::processEvents();
+    EXPECT_TRUE(shownPalettes().empty());
+}
+
+// A changed condition empties the answer the guide gave the last one.
+TEST_F(EndToEnd, TypingIntoTheConditionEmptiesTheSolversAnswer)
+{
+    open(Program::Reckonry);
+    type([](QWidget* w) { QTest::keyClicks(w, "2*x+3=7"); });
+    pressGuideItem(2001);
+    ASSERT_EQ(answer().GetLexemText(), "x=2");
+    type([](QWidget* w) { QTest::keyClick(w, Qt::Key_Backspace); });
+    EXPECT_EQ(answer().GetLexemText(), "");
+    EXPECT_TRUE(takeMessages().empty());
 }
 
 TEST_F(EndToEnd, CalculatorGivesAFractionExactlyAndADecimalApproximately)

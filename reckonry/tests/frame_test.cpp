@@ -177,7 +177,47 @@ TEST_F(FrameTest, NewTaskThroughTheNameDialog)
     onNextDialog([](QDialog& dialog) { pressButton(dialog, 2); });
     trigger(ID_NEW_TASK);
     EXPECT_EQ(f.GetTaskTabs()->GetItemCount(), 3);
+    // A name emptied, or left blank: the default name, not a blank tab.
+    for (const char* typed : {"", "   "}) {
+        onNextDialog([typed](QDialog& dialog) {
+            auto* edit = dialog.findChild<QLineEdit*>();
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, typed);
+            EXPECT_EQ(edit->text(), QString::fromUtf8(typed));
+            pressButton(dialog, 1);
+        });
+        trigger(ID_NEW_TASK);
+        const int last = f.GetTaskTabs()->GetItemCount() - 1;
+        EXPECT_EQ(f.GetTaskTabs()->GetItemText(last), QStringLiteral("Задача")) << '"' << typed << '"';
+    }
+    EXPECT_EQ(f.GetTaskTabs()->GetItemCount(), 5);
     EXPECT_TRUE(takeMessages().empty());
+}
+
+// Calculate (32795) has no handler in the solver: its menu item and toolbar
+// button stay greyed whatever the condition; the calculator's are enabled
+// once a task has a condition.
+TEST_F(FrameTest, CalculateIsGreyedInTheSolverAndEnabledInTheCalculator)
+{
+    makeRoot({});
+    for (Program program : {Program::Reckonry, Program::Sumwright}) {
+        const bool calculator = program == Program::Sumwright;
+        SCOPED_TRACE(calculator ? "Sumwright" : "Reckonry");
+        CReckonryMainFrame& f = makeFrame(program);
+        QAction* calculate = f.GetAction(ID_CALCULATE);
+        QWidget* button = f.GetToolBar()->widgetForAction(calculate);
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(enabled(ID_CALCULATE));
+        typeCondition("2+3");
+        EXPECT_EQ(enabled(ID_CALCULATE), calculator);
+        EXPECT_EQ(button->isEnabled(), calculator);
+        // Greyed in the menu as well: the Actions popup holds the same item.
+        EXPECT_TRUE(f.GetPopup(3)->actions().contains(calculate));
+        trigger(ID_REMOVE_TASK);
+        EXPECT_FALSE(enabled(ID_CALCULATE));
+        frame.reset();
+    }
 }
 
 TEST_F(FrameTest, CommandStatesFollowTasksAnswersAndTheClipboard)
@@ -202,7 +242,7 @@ TEST_F(FrameTest, CommandStatesFollowTasksAnswersAndTheClipboard)
         {ID_REDO, false, false, false, false},
         {ID_COPY_ANSWER, false, false, true, false},
         {ID_PASTE_CONDITION, false, false, false, false},
-        {ID_CALCULATE, false, true, true, false},
+        {ID_CALCULATE, false, false, false, false},  // the solver does not calculate
         {ID_EXIT, true, true, true, true},
         {ID_USER_MANUAL, true, true, true, true},
         {ID_METHODICAL, true, true, true, true},
@@ -557,6 +597,14 @@ TEST_F(FrameTest, DialogsHoldTheirIdsAndRanges)
     EXPECT_EQ(exact.upDown()->minimum(), 0);
     EXPECT_EQ(exact.upDown()->maximum(), 33);
     EXPECT_EQ(exact.upDown()->value(), 7);
+    // A label from the language file says what the number is.
+    ASSERT_NE(exact.label(), nullptr);
+    EXPECT_EQ(exact.label()->text(), QStringLiteral("Кількість знаків після коми:"));
+    EXPECT_EQ(exact.label()->buddy(), exact.upDown());
+    exact.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&exact));
+    EXPECT_TRUE(exact.grab().save(QStringLiteral(SHOT_DIR "/reckonry_precision_dialog.png")));
+    exact.hide();
     CNameDialog name(QStringLiteral("Задача"), nullptr);
     EXPECT_EQ(name.property("dlgCtrlId").toInt(), 131);
     std::vector<QString> buttons;

@@ -2,9 +2,13 @@
 // titled, sized and centred, then reused and brought to the front.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <filesystem>
 #include <memory>
@@ -54,6 +58,12 @@ TEST(GuideAnimation, MadeOnceCentredAndReused)
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Як це зробити"));
         EXPECT_TRUE(window->isVisible());
         EXPECT_FALSE(window->isMinimized());
+        // Owned by the frame, which keeps it above itself, and given the
+        // keyboard.
+        ASSERT_NE(window->windowHandle(), nullptr);
+        EXPECT_EQ(window->windowHandle()->transientParent(), frame.windowHandle());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_EQ(QApplication::activeWindow(), window);
         EXPECT_EQ(window->geometry().size(), QSize(850, 650));
         const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
         EXPECT_EQ(window->geometry().topLeft(),
@@ -68,6 +78,27 @@ TEST(GuideAnimation, MadeOnceCentredAndReused)
         EXPECT_EQ(window->GetAnimFile(), "factor.xml");
         EXPECT_FALSE(window->isMinimized());
         EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+
+        // Asked from a modal hint, as the guide's hint asks: the hint closes
+        // and the window comes back above the frame with the keyboard.
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        QDialog hint(&frame);
+        hint.setModal(true);
+        bool timedOut = false;
+        QTimer::singleShot(0, &hint, [&] { frame.OnShowExtendedHowTodo("solve.xml"); });
+        QTimer::singleShot(5000, &hint, [&] {
+            timedOut = true;
+            hint.reject();
+        });
+        hint.exec();
+        EXPECT_FALSE(timedOut);
+        EXPECT_FALSE(hint.isVisible());
+        EXPECT_EQ(frame.GetAnimWindow(), window);
+        EXPECT_EQ(window->GetAnimFile(), "solve.xml");
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_EQ(QApplication::activeWindow(), window);
         EXPECT_TRUE(messages.messages.empty());
     }
     CReckonryMainFrame::SetHowTodoPresenter({});

@@ -1,5 +1,8 @@
 // The solver against a scripted kernel: the guide's events, the kernel's
 // replies and the exact and approximate modes.
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
@@ -54,23 +57,39 @@ TEST_F(Solving, GuideEventSendsTheConditionWithItsCode)
     EXPECT_EQ(answer().GetLexemText(), "2*x");
 }
 
-TEST_F(Solving, NoResultAndFailuresKeepTheAnswer)
+// No answer stays under a condition it does not belong to: a request that
+// finds no result or fails empties it, and so does a change of the condition.
+TEST_F(Solving, AFailedRequestOrAChangedConditionEmptiesTheAnswer)
 {
     typeCondition("x+1=x");
-    log->answers[2001] = "x=5";
-    fireGuide(1, std::uint32_t{2001}, "", "");
-    ASSERT_EQ(answer().GetLexemText(), "x=5");
-
-    log->answers[2001] = "\"NORES\"";
-    fireGuide(1, std::uint32_t{2001}, "", "");
+    const auto answered = [&] {
+        log->answers[2001] = "x=5";
+        fireGuide(1, std::uint32_t{2001}, "", "");
+        return answer().GetLexemText();
+    };
+    ASSERT_EQ(answered(), "x=5");
+    log->answers[2003] = "\"NORES\"";
+    fireGuide(1, std::uint32_t{2003}, "", "");
     EXPECT_EQ(takeMessages(), (std::vector<std::string>{"Некоректна постановка задачі"}));
-    EXPECT_EQ(answer().GetLexemText(), "x=5");
+    EXPECT_EQ(answer().GetLexemText(), "");
 
-    log->failing.insert(2001);
-    fireGuide(1, std::uint32_t{2001}, "", "");
+    ASSERT_EQ(answered(), "x=5");
+    log->failing.insert(2002);
+    fireGuide(1, std::uint32_t{2002}, "", "");
     EXPECT_EQ(takeMessages(), (std::vector<std::string>{"Сервер обчислень не зміг опрацювати вираз."}));
-    EXPECT_EQ(answer().GetLexemText(), "x=5");
-    EXPECT_EQ(log->requests.size(), 3u);
+    EXPECT_EQ(answer().GetLexemText(), "");
+    EXPECT_EQ(log->requests.size(), 4u);
+
+    // Typing into the condition, and pasting over it.
+    ASSERT_EQ(answered(), "x=5");
+    typeCondition("+2");
+    EXPECT_EQ(answer().GetLexemText(), "");
+    ASSERT_EQ(answered(), "x=5");
+    QApplication::clipboard()->setText(QStringLiteral("2*x=4"));
+    trigger(ID_PASTE_CONDITION);
+    EXPECT_EQ(answer().GetLexemText(), "");
+    QApplication::clipboard()->clear();
+    EXPECT_TRUE(takeMessages().empty());
 }
 
 TEST_F(Solving, InvalidConditionOrNoTaskSendsNothing)
@@ -130,6 +149,11 @@ TEST_F(Solving, ExactAndApproximateModes)
     onNextDialog([](QDialog& dialog) {
         auto* upDown = dialog.findChild<QSpinBox*>();
         EXPECT_EQ(upDown->value(), 4);
+        // The number is labelled.
+        auto* label = dialog.findChild<QLabel*>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->text(), QStringLiteral("Кількість знаків після коми:"));
         pressButton(dialog, 2);
     });
     trigger(ID_APPROXIMATE_MODE);

@@ -162,12 +162,13 @@ TEST(ReceivedTask, ReadingTheWholeTaskTable)
     }
 }
 
-// Every task of the sample module, as its task book and library hold it, reads.
+// Every task of the sample module, as its task book and library hold it, reads
+// (the libraries' tables of contents name tasks by file only).
 TEST(ReceivedTask, EveryTaskOfTheSampleModuleReads)
 {
     int tasks = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(SAMPLE_MODULE)) {
-        if (entry.path().extension() != ".xml")
+        if (entry.path().extension() != ".xml" || entry.path().filename() == "toc.xml")
             continue;
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

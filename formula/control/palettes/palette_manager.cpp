@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPointer>
+#include <QScreen>
 #include <QString>
 #include <QWidget>
 
@@ -29,6 +30,9 @@ constexpr int kBottomMargin = 4;
 const QColor kBackground(214, 222, 234);
 
 constexpr std::array<PaletteKind, 2> kKinds = {PaletteKind::Templates, PaletteKind::Functions};
+// Between a palette and the window it stands beside, and between palettes;
+// also what a palette's own frame is allowed beyond its client.
+constexpr int kWindowGap = 4;
 
 int Index(PaletteKind kind)
 {
@@ -70,6 +74,39 @@ protected:
 private:
     int m_toolId;
 };
+
+// Whether the school class shows any button of the palette: one that shows
+// none would be an empty window offering nothing.
+bool AnyButtonShown(PaletteKind kind, int schoolClass)
+{
+    const auto buttons = PaletteButtons(kind);
+    return std::any_of(buttons.begin(), buttons.end(),
+                       [schoolClass](const PaletteButtonInfo& info) { return ButtonShown(info, schoolClass); });
+}
+
+// Where a palette of `size` goes, `offset` pixels out from the first one:
+// level with the top of the control, beside the control's window, so that it
+// covers neither the control nor what the window shows beside it. Right of
+// the window when the screen has room there, else left of it; with room on
+// neither side, over the right end of the control, within the screen.
+QPoint PalettePlace(QWidget* anchor, QSize size, int offset)
+{
+    QWidget* window = anchor->window();
+    const QRect outer = window->frameGeometry();
+    const QPoint controlTop = anchor->mapToGlobal(QPoint(0, 0));
+    QScreen* screen = window->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(outer.topLeft(), QSize(1, 1));
+    const int width = size.width() + 2 * kWindowGap;  // with its frame
+    int x = outer.right() + 1 + kWindowGap + offset;
+    if (x + width > area.right() + 1) {
+        x = outer.left() - kWindowGap - offset - width;
+        if (x < area.left())
+            x = controlTop.x() + anchor->width() - kWindowGap - offset - width;
+    }
+    x = std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - width));
+    const int y = std::clamp(controlTop.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
+    return {x, y};
+}
 
 }  // namespace
 
@@ -266,18 +303,22 @@ bool PaletteManager::show(bool templates, bool functions)
             continue;
         }
         Impl::Palette& palette = m_impl->palettes[Index(kind)];
-        if (palette.window) {
+        if (palette.window || !AnyButtonShown(kind, GetSchoolClass())) {
             continue;
         }
-        // Over the owner's window, to the right of the control; floating
-        // freely for an owner without a window.
+        // Kept above the owner's window, beside it; floating freely for an
+        // owner without a window. A second palette stands beyond the first.
         QWidget* anchor = palette.owner ? palette.owner->paletteParent() : nullptr;
         QWidget* parent = anchor ? anchor->window() : nullptr;
         auto* window = new PaletteWindow(kind, GetSchoolClass(), parent);
-        const int offset = Index(kind) * (kPaletteWidth + 4);
+        int offset = 0;
+        for (const Impl::Palette& shown : m_impl->palettes) {
+            if (shown.window) {
+                offset += shown.window->width() + 3 * kWindowGap;
+            }
+        }
         if (anchor) {
-            const QPoint corner = anchor->mapToGlobal(QPoint(anchor->width() + 4 + offset, 0));
-            window->move(corner);
+            window->move(PalettePlace(anchor, window->size(), offset));
         } else {
             window->move(100 + offset, 100);
         }

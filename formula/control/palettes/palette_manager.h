@@ -44,10 +44,11 @@ public:
     // The owner of one palette (null when none).
     IPaletteClient* owner(PaletteKind kind) const;
 
-    // Shows the chosen palettes: one whose window exists only stays;
-    // otherwise its window is made for the current school class and shown,
-    // over the owner's window. The caller makes itself the owner first
-    // (setOwner). True when the template palette had to be made.
+    // Shows the chosen palettes: one whose window exists only stays; one
+    // the current school class shows no button of is not made; otherwise its
+    // window is made for the class and shown, kept above the owner's window
+    // and beside it, level with the control. The caller makes itself the
+    // owner first (setOwner). True when the template palette had to be made.
     bool show(bool templates = true, bool functions = true);
     // Destroys every palette window that exists; each fires
     // toolsDialogClosed on an owner with a window and forgets its owner.

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -142,8 +143,14 @@ TEST_P(PaletteClassTest, ShowsTheButtonsTheClassAdmits)
         ASSERT_NE(FindTool(id), nullptr);
         EXPECT_TRUE(ToolAllowed(*FindTool(id), c.schoolClass));
     }
+    // A palette the class shows no button of is not made: no empty window.
+    EXPECT_EQ(manager.isShown(PaletteKind::Functions), c.functionButtons > 0);
     for (PaletteKind kind : {PaletteKind::Templates, PaletteKind::Functions}) {
         QWidget* window = manager.window(kind);
+        if (kind == PaletteKind::Functions && c.functionButtons == 0) {
+            EXPECT_EQ(window, nullptr);
+            continue;
+        }
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->width(), 54);
         int lowest = 0;
@@ -596,6 +603,61 @@ TEST_F(PaletteTest, ThePalettesLeaveTheKeyboardWithTheOwner)
     // the activation back at once.
     templates->activateWindow();
     EXPECT_TRUE(keyboardAtTheHost());
+}
+
+// The palettes stand level with the control's top beside its window, so
+// that they cover neither the control nor the rest of the window: right of
+// the window while the screen has room, else left of it; with room on
+// neither side, over the right end of the control. Always on the screen,
+// never over each other.
+TEST_F(PaletteTest, ThePalettesStandBesideTheOwnersWindow)
+{
+    SetSchoolClass(10);  // both palettes, each shorter than the screen
+    FakeClient client(true);
+    QWidget* host = client.paletteParent();
+    const QRect area = host->screen()->availableGeometry();
+    struct Case {
+        const char* where;
+        QRect host;
+        int side;  // 1 right of the window, -1 left of it, 0 inside
+    };
+    const Case cases[] = {
+        {"room at the right", QRect(area.left() + 20, area.top() + 50, 300, 200), 1},
+        {"at the right edge", QRect(area.right() - 320, area.top() + 60, 300, 200), -1},
+        {"filling the screen", QRect(area.left() + 10, area.top() + 30, area.width() - 20, 250), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Reset();
+        host->setGeometry(c.host);
+        host->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(host));
+        manager.setOwner(&client);
+        manager.show();
+        const QRect window = host->frameGeometry();
+        const QRect control(host->mapToGlobal(QPoint(0, 0)), host->size());
+        std::vector<QRect> shown;
+        for (PaletteKind kind : {PaletteKind::Templates, PaletteKind::Functions}) {
+            QWidget* palette = manager.window(kind);
+            ASSERT_NE(palette, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(palette));
+            const QRect place = palette->frameGeometry();
+            EXPECT_TRUE(area.contains(place));
+            EXPECT_EQ(place.top(), control.top());
+            if (c.side > 0) {
+                EXPECT_GT(place.left(), window.right());
+            } else if (c.side < 0) {
+                EXPECT_LT(place.right(), window.left());
+            } else {
+                EXPECT_TRUE(control.contains(place.center()));
+            }
+            for (const QRect& other : shown) {
+                EXPECT_FALSE(place.intersects(other));
+            }
+            shown.push_back(place);
+        }
+    }
+    host->hide();
 }
 
 TEST_F(PaletteTest, APressedButtonShowsItsActivePicture)
