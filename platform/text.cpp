@@ -103,7 +103,10 @@ std::string_view leadingNumber(std::string_view text)
 
 }  // namespace
 
-std::string cp1251FromUtf8(std::string_view utf8)
+namespace {
+
+// A character the code page lacks: '?', or its character reference.
+std::string cp1251From(std::string_view utf8, bool references)
 {
     std::string out;
     out.reserve(utf8.size());
@@ -111,23 +114,44 @@ std::string cp1251FromUtf8(std::string_view utf8)
     while (pos < utf8.size()) {
         const auto c = decodeUtf8(utf8, pos);
         const auto b = c ? cp1251Byte(*c) : std::nullopt;
-        out += b ? static_cast<char>(*b) : '?';
+        if (b)
+            out += static_cast<char>(*b);
+        else if (c && references)
+            out += "&#" + formatInt(static_cast<long long>(*c)) + ';';
+        else
+            out += '?';
     }
     return out;
+}
+
+}  // namespace
+
+std::string cp1251FromUtf8(std::string_view utf8)
+{
+    return cp1251From(utf8, false);
+}
+
+std::string cp1251FromUtf8WithReferences(std::string_view utf8)
+{
+    return cp1251From(utf8, true);
 }
 
 std::string utf8FromCp1251(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size() * 2);
-    for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b < 0x80) {
-            out += ch;
-            continue;
-        }
-        const char32_t c = kCp1251High[b - 0x80];
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        // ASCII runs (most of an XML text) are copied whole.
+        std::size_t ascii = i;
+        while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80)
+            ++ascii;
+        out.append(bytes, i, ascii - i);
+        if (ascii == bytes.size())
+            break;
+        const char32_t c = kCp1251High[static_cast<unsigned char>(bytes[ascii]) - 0x80];
         appendUtf8(out, c ? c : U'\uFFFD');
+        i = ascii + 1;
     }
     return out;
 }

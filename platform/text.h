@@ -12,6 +12,10 @@ namespace platform::text {
 // UTF-8 -> Windows-1251; a character the code page lacks (and a malformed
 // UTF-8 sequence) becomes '?'.
 std::string cp1251FromUtf8(std::string_view utf8);
+// UTF-8 -> Windows-1251 for XML texts: a character the code page lacks
+// becomes the decimal character reference "&#NNNN;" (a malformed UTF-8
+// sequence still becomes '?').
+std::string cp1251FromUtf8WithReferences(std::string_view utf8);
 // Windows-1251 -> UTF-8; the one unassigned byte (0x98) becomes U+FFFD.
 std::string utf8FromCp1251(std::string_view bytes);
 // DOS code page 866 (the OEM code page of Cyrillic DOS) -> UTF-8.

@@ -2,12 +2,15 @@
 // The web browser control of the suite: a widget that shows one page (a
 // local file or "about:blank"), tells when a load has finished, and prints
 // the page, through the print dialog or its preview, or straight to a given
-// printer. Its own library (tessaly_html), so that only programs that show
-// pages load the browser engine.
+// printer. The browser engine itself is a module of its own
+// (tessaly_html_engine), loaded when the first view is made: a program
+// starts without it and loads it only when it shows a page.
+#include <QUrl>
 #include <QWidget>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
 class QPrinter;
@@ -15,9 +18,11 @@ class QWebEngineView;
 
 namespace platform::html {
 
-// Must run before the QApplication is made: shares OpenGL contexts between
-// the views and, as root, switches off the engine's sandbox (without which it
-// refuses to start).
+class HtmlEngine;
+
+// Runs before the QApplication is made. As root it switches off the
+// engine's sandbox (without which the engine refuses to start). It starts no
+// engine and makes no OpenGL context: the first view does.
 void prepareApplication();
 
 // Asks for a printer (the print dialog); tests replace it. False: cancelled.
@@ -27,6 +32,9 @@ void setPrinterChooser(PrinterChooser chooser);  // empty: the print dialog agai
 class HtmlView : public QWidget {
     Q_OBJECT
 public:
+    // Loads the engine module when it is the first view; without the module
+    // (a broken installation, told on standard error) the view stays empty
+    // and its loads and prints fail.
     explicit HtmlView(QWidget* parent = nullptr);
     ~HtmlView() override;
 
@@ -38,6 +46,8 @@ public:
     // false when it did not finish within `limit`.
     bool waitForLoad(std::chrono::milliseconds limit = std::chrono::seconds(30));
     bool isLoading() const { return m_loading; }
+    // The page's address (empty before the first load).
+    QUrl url() const;
 
     // Prints the page and waits for the printer to be done; its success.
     bool print(QPrinter& printer);
@@ -46,13 +56,15 @@ public:
     // A print preview of the page.
     void printPreview();
 
-    QWebEngineView* webView() const { return m_view; }
+    // The engine's view; null without the engine module.
+    QWebEngineView* webView() const;
 
 signals:
     void loadFinished(bool ok);
+    void printFinished(bool ok);
 
 private:
-    QWebEngineView* m_view;
+    std::unique_ptr<HtmlEngine> m_engine;
     bool m_loading = false;
     bool m_lastLoadOk = false;
 };

@@ -36,6 +36,17 @@ TEST(Cp1251, UnmappableAndMalformedBecomeQuestionMarks)
     EXPECT_TRUE(isValidUtf8("Ї"));
 }
 
+TEST(Cp1251, WithReferencesWritesMissingCharactersAsCharacterReferences)
+{
+    // What the code page holds stays one byte; what it lacks (below and above
+    // U+FFFF) becomes its decimal reference; malformed input stays '?'.
+    EXPECT_EQ(cp1251FromUtf8WithReferences("x ≤ 5 · і"), "x &#8804; 5 \xB7 \xB3");
+    EXPECT_EQ(cp1251FromUtf8WithReferences("√𝑥"), "&#8730;&#119909;");
+    EXPECT_EQ(cp1251FromUtf8WithReferences("a\xC3"), "a?");
+    EXPECT_EQ(cp1251FromUtf8WithReferences("&#8804;"), "&#8804;");
+    EXPECT_EQ(utf8FromCp1251(cp1251FromUtf8WithReferences("Привіт")), "Привіт");
+}
+
 TEST(Cp866, CyrillicAndGraphicsBytesBecomeUtf8)
 {
     // Cyrillic letters as DOS code page 866 writes them; box drawing, the

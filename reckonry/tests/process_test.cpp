@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "shared/settings.h"
+#include "testsupport/process_maps.h"
 #include "testsupport/temp_dir.h"
 
 namespace reckonry::test {
@@ -67,6 +68,8 @@ TEST_P(Programs, ComeUpFromAnotherFolderAndRunUntilEnded)
     QTest::qWait(300);
     EXPECT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().toStdString();
     EXPECT_FALSE(fs::exists(messages));
+    // It shows no page yet: neither the browser engine nor an OpenGL driver is loaded.
+    EXPECT_EQ(testsupport::webEngineAndGlLibrariesMapped(pid), std::vector<std::string>{});
 
     ::kill(static_cast<pid_t>(pid), SIGTERM);
     EXPECT_TRUE(process.waitForFinished(10000) || process.state() == QProcess::NotRunning);

@@ -206,7 +206,10 @@ bool CSplashScreen::Create(QWidget* owner, const QString& title, int displayTime
     m_title.text = title;
     m_displayTimeMs = displayTimeMs;
     m_options = options;
-    Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint;
+    // A frameless window kept off the task bar; the window system is told it
+    // is a splash screen (not a tool window of the program), so neither it
+    // nor anything that looks for the program's main window takes it for one.
+    Qt::WindowFlags flags = Qt::SplashScreen | Qt::FramelessWindowHint;
     if (!(options & SplashOption::Shadow))
         flags |= Qt::NoDropShadowWindowHint;
     m_window = new Window(*this, owner, flags);

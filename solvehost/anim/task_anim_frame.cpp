@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <QUrl>
-#include <QWebEngineView>
 
 #include <cassert>
 #include <exception>
@@ -76,7 +75,7 @@ void CTaskAnimFrame::WriteAnimFile()
         return;
     }
     const QUrl url = QUrl::fromLocalFile(QFileInfo(QString::fromStdString(path)).absoluteFilePath());
-    if (m_view->webView()->url() == url)
+    if (m_view->url() == url)
         m_view->reload();
     else
         m_view->navigate(path);

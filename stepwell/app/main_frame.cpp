@@ -217,9 +217,6 @@ int CStepwellMainFrame::OnCreate()
     m_font.setPixelSize(14);
     m_font.setBold(true);
 
-    m_printView = std::make_unique<shared::CPrintHtmlView>(QStringLiteral("PrintView"));
-    m_printView->hide();
-
     m_splitter = new solvehost::CProportionalSplitterWnd(3, 0, 30, kSplitterBarWidth);
     m_splitter->Create(this, kSplitterId);
     setCentralWidget(m_splitter);

@@ -132,7 +132,10 @@ public:
     bool SaveAndSend();
     // Steps that the program that gave the task out has not received.
     bool HasUnsentSteps() const;
+    // Shows the task document in the print window, which the first print
+    // makes (the program starts without the browser engine).
     void OnPrintTask();
+    // Null until the first print.
     shared::CPrintHtmlView* printView() const { return m_printView.get(); }
 
     // Modes and beginning a solution (solving_modes.cpp).

@@ -90,11 +90,13 @@ std::string CStepwellMainFrame::keepTaskDocument(const std::string& document)
 
 void CStepwellMainFrame::OnPrintTask()
 {
-    if (!m_solution || !m_printView)
+    if (!m_solution)
         return;
     std::string document;
     if (!m_solution->GetTaskDocument(document))
         return;
+    if (!m_printView)
+        m_printView = std::make_unique<shared::CPrintHtmlView>(QStringLiteral("PrintView"));
     const shared::CSettings& settings = shared::CSettings::Instance();
     const std::string sheet =
         settings.GetInstallPath() + "kernel/data/lang/" + settings.GetLanguage() + "/taskbaseprintLang.xslt";

@@ -27,11 +27,13 @@
 
 #include "formula/control/tests/palette_tips.h"
 #include "platform/com/com.h"
+#include "platform/html/html_view.h"
 #include "platform/ipc/ipc.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/tests/shown_buttons.h"
 #include "shared/language.h"
+#include "shared/print/print_html_view.h"
 #include "shared/settings.h"
 #include "shared/widgets/docking_pane_bar.h"
 #include "solvehost/anim/task_anim_frame.h"
@@ -88,6 +90,19 @@ void typeText(QWidget* widget, const QString& text)
 {
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// The browser engine's views and pages under every window of the process.
+int webEngineObjects()
+{
+    int count = 0;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        QList<QObject*> objects = window->findChildren<QObject*>();
+        objects.append(window);
+        for (const QObject* object : objects)
+            count += object->inherits("QWebEngineView") || object->inherits("QWebEnginePage");
+    }
+    return count;
 }
 
 std::vector<std::string> texts(const platform::MessageRecorder& recorder)
@@ -233,7 +248,9 @@ TEST_F(Frame, MenusToolBarGuideAndCommands)
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text, "Файл довідки не знайдено:\n" + module + "doc/Lexivane.chm");
 
-    // The guide asks to show how a transformation is done: one animation window.
+    // The guide asks to show how a transformation is done: one animation
+    // window, with the first web page of the program.
+    EXPECT_EQ(webEngineObjects(), 0);
     platform::com::DispatchDriver guideDriver{
         platform::com::ComPtr<platform::com::IDispatch>(frame->guide()->GetControl())};
     guideDriver.invoke(solvehost::test::kDispFire, std::int32_t{solvehost::pathmentor::event::ShowExtendedHowTodo},
@@ -243,6 +260,7 @@ TEST_F(Frame, MenusToolBarGuideAndCommands)
     EXPECT_EQ(anim->windowTitle().toStdString(), shared::GetLangString("guideHowtodoExt"));
     EXPECT_EQ(anim->size(), QSize(850, 650));
     EXPECT_EQ(anim->GetAnimFile(), "<ANIM/>");
+    EXPECT_GE(webEngineObjects(), 1);
     guideDriver.invoke(solvehost::test::kDispFire, std::int32_t{solvehost::pathmentor::event::ShowExtendedHowTodo},
                        std::string("<ANIM n=\"2\"/>"));
     EXPECT_EQ(frame->animFrame(), anim);
@@ -251,6 +269,36 @@ TEST_F(Frame, MenusToolBarGuideAndCommands)
 
 // The formula controls speak the pupil's language from the start: the
 // palette's tool tips and the box of a right double click on a step.
+// The frame starts without a web page; the first print makes the print
+// window with its page, later prints show it again.
+TEST_F(Frame, TheFirstPrintMakesThePrintWindow)
+{
+    EXPECT_EQ(webEngineObjects(), 0);
+    EXPECT_EQ(frame->printView(), nullptr);
+
+    ASSERT_TRUE(send(1, task("linear")));
+    ASSERT_TRUE(waitFor([&] { return frame->solution() != nullptr; }));
+    EXPECT_EQ(webEngineObjects(), 0);
+    const std::string page = shared::CPrintHtmlView::TemporaryPagePath();
+    std::filesystem::remove(page);
+    frame->action(kCmdFilePrintVersion)->trigger();
+    shared::CPrintHtmlView* view = frame->printView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(view->View()->waitForLoad());
+    EXPECT_NE(testsupport::readFile(page).find("Розв'яжіть рівняння"), std::string::npos);
+    const int made = webEngineObjects();
+    EXPECT_GE(made, 1);
+
+    view->close();
+    EXPECT_FALSE(view->isVisible());
+    frame->action(kCmdFilePrintVersion)->trigger();
+    EXPECT_EQ(frame->printView(), view);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(webEngineObjects(), made);
+    EXPECT_EQ(texts(messages), std::vector<std::string>{});
+}
+
 TEST_F(Frame, FormulaControlsSpeakUkrainian)
 {
     const std::string withStep = task("linear").substr(0, task("linear").size() - 7) +

@@ -34,6 +34,7 @@
 #include "shared/settings.h"
 #include "stepwell/model/received_task.h"
 #include "stepwell/model/solution_xml.h"
+#include "testsupport/process_maps.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -243,6 +244,8 @@ TEST_F(Program, LoggedInItListensOpensTasksAndStartsTheKernel)
     EXPECT_EQ(count(messages, unknownType), 1u) << messages;
     EXPECT_LT(messages.find(closeTask), messages.find(unknownType));
     EXPECT_TRUE(std::filesystem::exists(kRoot + "kernel/bin/solution.txt"));
+    // Nothing printed nor animated: neither the browser engine nor an OpenGL driver is loaded.
+    EXPECT_EQ(testsupport::webEngineAndGlLibrariesMapped(process.processId()), std::vector<std::string>{});
     EXPECT_EQ(process.state(), QProcess::Running);
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+// The page widget behind an HtmlView. Only the engine module
+// (tessaly_html_engine, beside tessaly_html) links the browser engine; the
+// view loads it the first time one is made, so a program that shows no page
+// never maps the engine nor makes an OpenGL context.
+#include <QUrl>
+
+#include <functional>
+
+class QPrinter;
+class QWidget;
+class QWebEngineView;
+
+namespace platform::html {
+
+// What the page tells its view.
+struct HtmlEngineEvents {
+    std::function<void()> loadStarted;
+    std::function<void(bool ok)> loadFinished;
+    std::function<void(bool ok)> printFinished;
+};
+
+class HtmlEngine {
+public:
+    virtual ~HtmlEngine() = default;
+
+    // The page widget, a child of the parent it was made for.
+    virtual QWidget* widget() const = 0;
+    virtual QWebEngineView* webView() const = 0;
+    virtual void load(const QUrl& url) = 0;
+    virtual void reload() = 0;
+    virtual QUrl url() const = 0;
+    // Starts printing; printFinished tells the end.
+    virtual void print(QPrinter* printer) = 0;
+};
+
+// The module's one entry point: a page for `parent`.
+using CreateHtmlEngine = HtmlEngine* (*)(QWidget* parent, HtmlEngineEvents events);
+inline constexpr char kCreateHtmlEngineSymbol[] = "tessaly_create_html_engine";
+// The module's file name, beside tessaly_html.
+inline constexpr char kHtmlEngineModule[] = "tessaly_html_engine.so";
+
+}  // namespace platform::html
