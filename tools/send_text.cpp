@@ -41,6 +41,7 @@ int main(int argc, char** argv)
     case platform::ipc::SendResult::NoEndpoint:
         return 3;
     case platform::ipc::SendResult::Refused:
+    case platform::ipc::SendResult::KeptOpen:  // only a close request is answered so
         std::cerr << "tessaly-send-text: " << argv[1] << " refused the text\n";
         return 1;
     case platform::ipc::SendResult::NoAnswer:

@@ -3,10 +3,14 @@
 // (tessaly_html_engine, beside tessaly_html) links the browser engine; the
 // view loads it the first time one is made, so a program that shows no page
 // never maps the engine nor makes an OpenGL context.
+#include <QString>
 #include <QUrl>
 
 #include <functional>
 
+#include "platform/html/html_view.h"
+
+class QObject;
 class QPrinter;
 class QWidget;
 class QWebEngineView;
@@ -18,6 +22,10 @@ struct HtmlEngineEvents {
     std::function<void()> loadStarted;
     std::function<void(bool ok)> loadFinished;
     std::function<void(bool ok)> printFinished;
+    // The page's back and forward commands became possible or impossible.
+    std::function<void(bool canGoBack, bool canGoForward)> backForwardChanged;
+    // A navigation of the main frame was refused; `kept` is the page shown.
+    std::function<void(const QUrl& kept)> refused;
 };
 
 class HtmlEngine {
@@ -32,6 +40,17 @@ public:
     virtual QUrl url() const = 0;
     // Starts printing; printFinished tells the end.
     virtual void print(QPrinter* printer) = 0;
+
+    // Weighs every navigation before it starts (empty: all go ahead).
+    virtual void setNavigationFilter(HtmlView::NavigationFilter filter) = 0;
+    virtual void back() = 0;
+    virtual void forward() = 0;
+    virtual bool canGoBack() const = 0;
+    virtual bool canGoForward() const = 0;
+    // Registers `bridge` as "tessalyBridge" on a web channel of the page's
+    // application world and injects the bridge script, with `pageScript`,
+    // into every page loaded after.
+    virtual void enableBridge(QObject* bridge, const QString& pageScript) = 0;
 };
 
 // The module's one entry point: a page for `parent`.

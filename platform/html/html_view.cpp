@@ -115,10 +115,11 @@ HtmlView::HtmlView(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    HtmlEngineEvents events;
+    setUpPage(events);
     const CreateHtmlEngine create = engineFactory();
     if (!create)
         return;
-    HtmlEngineEvents events;
     events.loadStarted = [this] { m_loading = true; };
     events.loadFinished = [this](bool ok) {
         m_loading = false;

@@ -21,7 +21,8 @@ void appendLittleEndian(std::string& out, std::uint32_t value)
 bool knownKind(std::uint8_t kind)
 {
     return kind == static_cast<std::uint8_t>(FrameKind::CopyData)
-        || kind == static_cast<std::uint8_t>(FrameKind::Activate);
+        || kind == static_cast<std::uint8_t>(FrameKind::Activate)
+        || kind == static_cast<std::uint8_t>(FrameKind::Close);
 }
 
 }  // namespace

@@ -13,14 +13,18 @@ namespace platform::ipc {
 enum class FrameKind : std::uint8_t {
     CopyData = 1,  // a text for the receiving window (code, UTF-8 text and its NUL)
     Activate = 2,  // only bring the receiving window to the front
+    Close = 3,     // close the receiving window as its close button does
 };
 
-// The receiver's answer, one byte.
+// The receiver's answer, one byte. A close frame may be answered with any
+// number of Busy bytes before its final status.
 enum class Status : std::uint8_t {
-    Received = 0,     // the frame was handed over
+    Received = 0,     // the frame was handed over; for a close: the window closed
     UnknownKind = 1,  // refused: a kind this receiver does not know
     Oversized = 2,    // refused: longer than kMaxFrameBytes
     Truncated = 3,    // refused: the frame stopped arriving before its end
+    KeptOpen = 4,     // a close: the window stayed open
+    Busy = 5,         // a close: still in progress (sent every second)
 };
 
 inline constexpr std::size_t kFrameHeaderSize = 9;

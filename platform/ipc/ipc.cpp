@@ -1,5 +1,6 @@
 #include "platform/ipc/ipc.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QLocalServer>
@@ -9,10 +10,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -155,6 +158,48 @@ SendResult activate(std::string_view name, std::chrono::milliseconds wait)
     return sendFrame(name, FrameKind::Activate, 0, {}, wait);
 }
 
+SendResult requestClose(std::string_view name, std::chrono::milliseconds silence, std::chrono::milliseconds overall)
+{
+    const auto end = Clock::now() + overall;
+    const auto quietUntil = [&] { return std::min(end, Clock::now() + silence); };
+    QLocalSocket socket;
+    if (!connectTo(socket, name, quietUntil())) {
+        socket.abort();
+        return SendResult::NoEndpoint;
+    }
+    const std::string frame = encodeFrame(FrameKind::Close, 0, {});
+    socket.write(frame.data(), static_cast<qint64>(frame.size()));
+    for (;;) {
+        waitUntil([&] { return socket.bytesAvailable() > 0 || socket.state() != QLocalSocket::ConnectedState; },
+                  quietUntil(), &socket);
+        bool busy = false;
+        char status = 0;
+        while (socket.bytesAvailable() > 0 && socket.read(&status, 1) == 1) {
+            if (static_cast<Status>(status) == Status::Busy) {
+                busy = true;
+                continue;
+            }
+            socket.abort();
+            switch (static_cast<Status>(status)) {
+            case Status::Received: return SendResult::Received;
+            case Status::KeptOpen: return SendResult::KeptOpen;
+            default: return SendResult::Refused;
+            }
+        }
+        if (socket.state() != QLocalSocket::ConnectedState) {
+            // Gone without a word: closed when its endpoint went with it.
+            socket.abort();
+            return exists(name, std::min<std::chrono::milliseconds>(silence, std::chrono::seconds(1)))
+                ? SendResult::NoAnswer
+                : SendResult::Received;
+        }
+        if (!busy || Clock::now() >= end) {
+            socket.abort();
+            return SendResult::NoAnswer;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Listener
 
@@ -162,11 +207,14 @@ namespace {
 
 // One accepted connection: the bytes of its frame so far.
 struct Connection {
-    QLocalSocket* socket = nullptr;
+    QPointer<QLocalSocket> socket;
     QTimer* stall = nullptr;
+    QTimer* busy = nullptr;  // a close in progress: reports Busy every second
     std::string buffer;
     bool answered = false;
 };
+
+constexpr std::chrono::milliseconds kBusyInterval{1000};
 
 }  // namespace
 
@@ -180,13 +228,25 @@ struct Listener::State {
     // Cleared when the listener ends: work run while a frame is delivered
     // (events, the handler) may end it.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    // Close requests not answered yet.
+    std::vector<std::weak_ptr<Connection>> closing;
+
+    void stopListening()
+    {
+        server.close();  // removes the endpoint file while the lock is still held
+        if (ownerLock >= 0)
+            ::close(ownerLock);
+        ownerLock = -1;
+    }
 
     ~State()
     {
         *alive = false;
-        server.close();  // removes the endpoint file while the lock is still held
-        if (ownerLock >= 0)
-            ::close(ownerLock);
+        // A window that closes takes its listener with it: that is the close.
+        for (const std::weak_ptr<Connection>& pending : closing)
+            if (const std::shared_ptr<Connection> connection = pending.lock())
+                answer(*connection, Status::Received, true);  // out now: the socket goes with the listener
+        stopListening();
     }
 
     void accept()
@@ -200,15 +260,16 @@ struct Listener::State {
             QObject::connect(connection->stall, &QTimer::timeout, socket,
                              [connection] { answer(*connection, Status::Truncated); });
             QObject::connect(socket, &QLocalSocket::readyRead, socket,
-                             [this, connection] { read(*connection); });
+                             [this, connection] { read(connection); });
             QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             if (socket->bytesAvailable() > 0)
-                read(*connection);
+                read(connection);
         }
     }
 
-    void read(Connection& connection)
+    void read(const std::shared_ptr<Connection>& shared)
     {
+        Connection& connection = *shared;
         const QByteArray bytes = connection.socket->readAll();
         if (connection.answered)
             return;  // one frame per connection: anything after it is dropped
@@ -226,6 +287,10 @@ struct Listener::State {
         }
         connection.stall->stop();
         connection.buffer.clear();
+        if (frame.kind == FrameKind::Close) {
+            beginClose(shared);
+            return;
+        }
         const std::shared_ptr<bool> stillAlive = alive;
         QPointer<QLocalSocket> socket = connection.socket;
         deliver(frame);
@@ -235,6 +300,55 @@ struct Listener::State {
     }
 
     void deliver(const Frame& frame)
+    {
+        raiseWindow();
+        if (frame.kind != FrameKind::CopyData || !handler)
+            return;
+        try {
+            handler(frame.code, std::string(textBeforeNul(frame.bytes)));
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s: the copy-data handler failed: %s\n", name.c_str(), error.what());
+        } catch (...) {
+            std::fprintf(stderr, "%s: the copy-data handler failed\n", name.c_str());
+        }
+    }
+
+    // Closes the window from a queued call, as its close button would: the
+    // window may ask its user first (Busy meanwhile) or refuse.
+    void beginClose(const std::shared_ptr<Connection>& connection)
+    {
+        const std::shared_ptr<bool> stillAlive = alive;
+        raiseWindow();
+        if (!*stillAlive || !connection->socket)
+            return;
+        if (!window || QApplication::activeModalWidget()) {
+            answer(*connection, Status::KeptOpen);
+            return;
+        }
+        connection->busy = new QTimer(connection->socket);
+        connection->busy->setInterval(kBusyInterval);
+        QObject::connect(connection->busy, &QTimer::timeout, connection->socket, [raw = connection.get()] {
+            const char byte = static_cast<char>(Status::Busy);
+            raw->socket->write(&byte, 1);
+            raw->socket->flush();
+        });
+        connection->busy->start();
+        closing.push_back(connection);
+        QMetaObject::invokeMethod(
+            &server,
+            [this, connection, stillAlive, target = window] {
+                const bool closed = !target || target->close();
+                if (!*stillAlive)
+                    return;  // the listener went with the window and answered
+                std::erase_if(closing, [](const std::weak_ptr<Connection>& c) { return c.expired(); });
+                if (closed)
+                    stopListening();  // a closed window is gone for its siblings, even before its program ends
+                answer(*connection, closed ? Status::Received : Status::KeptOpen);
+            },
+            Qt::QueuedConnection);
+    }
+
+    void raiseWindow()
     {
         if (window) {
             if (window->isMinimized())
@@ -247,25 +361,20 @@ struct Listener::State {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents
                                             | QEventLoop::ExcludeSocketNotifiers);
         }
-        if (frame.kind != FrameKind::CopyData || !handler)
-            return;
-        try {
-            handler(frame.code, std::string(textBeforeNul(frame.bytes)));
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "%s: the copy-data handler failed: %s\n", name.c_str(), error.what());
-        } catch (...) {
-            std::fprintf(stderr, "%s: the copy-data handler failed\n", name.c_str());
-        }
     }
 
-    static void answer(Connection& connection, Status status)
+    static void answer(Connection& connection, Status status, bool flushNow = false)
     {
-        if (connection.answered)
+        if (connection.answered || !connection.socket)
             return;
         connection.answered = true;
         connection.stall->stop();
+        if (connection.busy)
+            connection.busy->stop();
         const char byte = static_cast<char>(status);
         connection.socket->write(&byte, 1);
+        if (flushNow)
+            connection.socket->flush();
         connection.socket->disconnectFromServer();  // after the status is written
     }
 };

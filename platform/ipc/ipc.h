@@ -39,6 +39,7 @@ enum class SendResult {
     Refused,      // the receiver answered with an error status
     NoAnswer,     // no status within the wait, or the connection broke
     TooLong,      // the text exceeds the frame limit; nothing was sent
+    KeptOpen,     // requestClose: the window stayed open (asked and refused, or a modal window is open)
 };
 
 // Sends a copy-data frame: `text` and a terminating NUL, with `code`, and
@@ -48,11 +49,27 @@ SendResult sendCopyData(std::string_view name, std::uint32_t code, std::string_v
 // Asks the window listening under `name` to come to the front.
 SendResult activate(std::string_view name, std::chrono::milliseconds wait = std::chrono::milliseconds(5000));
 
+// Asks the window listening under `name` to close as its close button would
+// (it may ask its user, or refuse) and waits for the outcome: Received when
+// it closed (or its endpoint went away meanwhile), KeptOpen when it stayed
+// open, NoEndpoint when nobody listens, Refused for a receiver that does not
+// know the request, NoAnswer when it fell silent for `silence` (hung,
+// stopped) or the close took longer than `overall`. While the window is busy
+// closing (its own question is open) it reports so every second, which keeps
+// the wait going.
+SendResult requestClose(std::string_view name, std::chrono::milliseconds silence = std::chrono::seconds(5),
+                        std::chrono::milliseconds overall = std::chrono::minutes(10));
+
 // A main window's endpoint. On every frame the window is raised and
 // activated; a copy-data frame then goes to the handler as (code, bytes
-// before the first NUL). The status is sent after the handler returns, so
-// the handler should only copy the text and queue the work (the sender waits
-// meanwhile). A live endpoint keeps its first owner: a second Listener under
+// before the first NUL). A close frame closes the window from a queued call
+// (QWidget::close(), so the window may ask or refuse), reporting Busy every
+// second meanwhile; Received when it closed (the endpoint is dropped first,
+// so the window is gone for its siblings at once) or the Listener ends with
+// it, KeptOpen when it stayed open. While a modal window of the program is
+// open the close is refused at once (KeptOpen). The status of a copy-data
+// frame is sent after the handler returns, so the handler should only copy
+// the text and queue the work (the sender waits meanwhile). A live endpoint keeps its first owner: a second Listener under
 // the same name does not listen; one whose owner died is taken over.
 class Listener {
 public:

@@ -7,13 +7,21 @@
 //     $TESSALY_RECEIVER_NAME (default "Stepwell_tessaly_WindowClassName");
 //     then "activated" when its window becomes active and
 //     "text <code> <hex bytes>" from the queued work of each copy-data;
+//     a close of its main window is accepted ("closed") and ends the program;
+//   refuse: listens as above, but its main window refuses every close ("kept");
+//   ask: listens as above; a close first asks a question ("asking"), a modal
+//     box answered by itself after $TESSALY_RECEIVER_ASK_MS milliseconds
+//     (default 15000; "answered"), then the window closes ("closed");
+//   modal: listens as above with a modal box open ("modal");
 //   exit: ends at once with code 3;
 //   idle: never listens;
 //   mutex: takes the named mutex $TESSALY_RECEIVER_MUTEX: "mutex acquired",
 //     "mutex held" or "mutex denied".
 // It ends by itself after a minute so that no test leaves it behind.
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QTimer>
 #include <QWidget>
@@ -68,6 +76,37 @@ public:
     }
 };
 
+// The main window; its close button behaves as the mode says.
+class MainWindow : public QWidget {
+public:
+    explicit MainWindow(std::string mode) : m_mode(std::move(mode)) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (m_mode == "refuse") {
+            log("kept");
+            event->ignore();
+            return;
+        }
+        if (m_mode == "ask") {
+            log("asking");
+            QMessageBox box(QMessageBox::Question, "receiver", "Close?", QMessageBox::Yes | QMessageBox::No, this);
+            QTimer::singleShot(std::atoi(env("TESSALY_RECEIVER_ASK_MS", "15000").c_str()), &box,
+                               [&box] { box.done(QMessageBox::Yes); });
+            box.exec();
+            log("answered");
+        }
+        log("closed");
+        event->accept();
+        // The program ends with its main window.
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    }
+
+private:
+    std::string m_mode;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -97,7 +136,7 @@ int main(int argc, char** argv)
 
     // The main window, shown, with another window of the program in front of
     // it: a frame has to bring it forward.
-    QWidget window;
+    MainWindow window(mode);
     window.setWindowTitle("receiver");
     window.resize(200, 100);
     window.show();
@@ -123,5 +162,16 @@ int main(int argc, char** argv)
                                              Qt::QueuedConnection);
                                      });
     log(listener.isListening() ? "listening" : "not-listening");
+    std::unique_ptr<QMessageBox> modal;
+    if (mode == "modal") {
+        modal = std::make_unique<QMessageBox>(QMessageBox::Information, "receiver", "Modal", QMessageBox::Ok, &window);
+        modal->setWindowModality(Qt::ApplicationModal);
+        modal->show();
+        for (int i = 0; i < 500 && !QApplication::activeModalWidget(); ++i) {
+            QCoreApplication::processEvents();
+            ::usleep(10000);
+        }
+        log(QApplication::activeModalWidget() ? "modal" : "no-modal");
+    }
     return app.exec();
 }

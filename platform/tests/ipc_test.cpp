@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
 #include <QLocalSocket>
+#include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 
 #include <filesystem>
@@ -9,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include "platform/ipc/ipc.h"
@@ -50,7 +55,7 @@ TEST(IpcFrame, RefusesUnknownKindsAndOversizedLengths)
     const std::string limit = encodeFrame(FrameKind::Activate, 0, {}).substr(0, 5);
     const std::vector<Case> cases = {
         {std::string("\x00", 1), FrameState::UnknownKind},
-        {std::string("\x03\x00\x00\x00\x00\x00\x00\x00\x00", 9), FrameState::UnknownKind},
+        {std::string("\x04\x00\x00\x00\x00\x00\x00\x00\x00", 9), FrameState::UnknownKind},
         {"\xff", FrameState::UnknownKind},
         // 16 MiB is allowed (more bytes awaited), one more is refused at once.
         {limit + std::string("\x00\x00\x00\x01", 4), FrameState::Incomplete},
@@ -232,6 +237,184 @@ TEST_F(IpcListener, OtherProcessKeepsItsEndpointUntilKilled)
     EXPECT_EQ(sendCopyData("Taken_tessaly_WindowClassName", 5, "now mine"), SendResult::Received);
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].second, "now mine");
+}
+
+// A main window whose close button does what the test says.
+class ClosableWindow : public QWidget {
+public:
+    std::function<void(QCloseEvent*)> onClose;
+    int closeEvents = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        ++closeEvents;
+        if (onClose)
+            onClose(event);
+    }
+};
+
+TEST_F(IpcListener, CloseRequestsCloseTheWindowAsItsCloseButtonDoes)
+{
+    const std::string name = "Sample_tessaly_WindowClassName";
+    ClosableWindow target;
+    target.resize(200, 100);
+    target.show();
+    other.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &other; }));
+    auto listener = std::make_unique<Listener>(&target, name, recorder());
+    ASSERT_TRUE(listener->isListening());
+
+    // Refused: kept open, brought to the front, still listening.
+    target.onClose = [](QCloseEvent* event) { event->ignore(); };
+    EXPECT_EQ(requestClose(name), SendResult::KeptOpen);
+    EXPECT_EQ(target.closeEvents, 1);
+    EXPECT_TRUE(target.isVisible());
+    EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == &target; }));
+    EXPECT_TRUE(exists(name));
+
+    // A modal window open: kept open at once, the window is not asked.
+    {
+        QDialog modal(&target);
+        modal.setWindowModality(Qt::ApplicationModal);
+        modal.show();
+        ASSERT_TRUE(waitFor([&] { return QApplication::activeModalWidget() == &modal; }));
+        EXPECT_EQ(requestClose(name), SendResult::KeptOpen);
+        EXPECT_EQ(target.closeEvents, 1);
+    }
+
+    // Asked first (a question of its own), then closed: the endpoint is gone
+    // with the answer, before anything else happens.
+    target.onClose = [&](QCloseEvent* event) {
+        QMessageBox box(QMessageBox::Question, "t", "Close?", QMessageBox::Yes | QMessageBox::No, &target);
+        QTimer::singleShot(300, &box, [&box] { box.done(QMessageBox::Yes); });
+        box.exec();
+        event->accept();
+    };
+    EXPECT_EQ(requestClose(name), SendResult::Received);
+    EXPECT_EQ(target.closeEvents, 2);
+    EXPECT_FALSE(target.isVisible());
+    EXPECT_FALSE(listener->isListening());
+    EXPECT_FALSE(exists(name));
+    EXPECT_EQ(requestClose(name), SendResult::NoEndpoint);
+    EXPECT_TRUE(received.empty());
+
+    // A window that takes its listener with it as it closes.
+    target.show();
+    listener = std::make_unique<Listener>(&target, name, recorder());
+    ASSERT_TRUE(listener->isListening());
+    target.onClose = [&](QCloseEvent* event) {
+        listener.reset();
+        event->accept();
+    };
+    EXPECT_EQ(requestClose(name), SendResult::Received);
+    EXPECT_FALSE(listener);
+
+    // A listener without its window keeps nothing to close.
+    {
+        auto gone = std::make_unique<QWidget>();
+        Listener orphan(gone.get(), name, recorder());
+        gone.reset();
+        EXPECT_EQ(requestClose(name), SendResult::KeptOpen);
+    }
+    EXPECT_EQ(requestClose("../escape"), SendResult::NoEndpoint);
+}
+
+// The sibling program in a process of its own: closing, refusing, asking for
+// longer than the silence limit, stopped, with a modal box open.
+class IpcCloseSibling : public ::testing::Test {
+protected:
+    using Clock = std::chrono::steady_clock;
+    static constexpr const char* kName = "Stepwell_tessaly_WindowClassName";
+
+    // Starts a receiver with a log of its own (`log`).
+    std::unique_ptr<Receiver> start(const std::string& mode, const Receiver::Environment& extra = {})
+    {
+        log = dir.file(mode + ".log");
+        auto receiver = std::make_unique<Receiver>(log, mode, kName, std::string(), extra);
+        const std::string ready = mode == "modal" ? "modal" : "listening";
+        EXPECT_TRUE(waitFor([&] { return logHas(log, ready); })) << testsupport::readFile(log);
+        return receiver;
+    }
+    static double secondsSince(Clock::time_point start)
+    {
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+
+    testsupport::TempDir dir;
+    std::string log;
+};
+
+TEST_F(IpcCloseSibling, ClosesAndEndsOrRefuses)
+{
+    auto closing = start("listen");
+    EXPECT_EQ(requestClose(kName), SendResult::Received);
+    // Gone for its siblings at once, and its program ends.
+    EXPECT_FALSE(exists(kName));
+    EXPECT_TRUE(logHas(log, "closed"));
+    EXPECT_TRUE(waitFor([&] { return closing->process().state() == QProcess::NotRunning; }));
+    EXPECT_EQ(closing->process().exitCode(), 0);
+    EXPECT_EQ(requestClose(kName), SendResult::NoEndpoint);
+
+    auto refusing = start("refuse");
+    EXPECT_EQ(requestClose(kName), SendResult::KeptOpen);
+    EXPECT_TRUE(logHas(log, "kept"));
+    EXPECT_TRUE(exists(kName));
+    EXPECT_EQ(refusing->process().state(), QProcess::Running);
+}
+
+TEST_F(IpcCloseSibling, WaitsWhileItAsksLongerThanTheSilenceLimit)
+{
+    auto receiver = start("ask", {{"TESSALY_RECEIVER_ASK_MS", "7000"}});
+    const auto begin = Clock::now();
+    EXPECT_EQ(requestClose(kName), SendResult::Received);
+    EXPECT_GE(secondsSince(begin), 6.5);
+    const std::vector<std::string> expected = {"asking", "answered", "closed"};
+    std::vector<std::string> seen;
+    for (const std::string& line : ipctest::logLines(log))
+        if (line == "asking" || line == "answered" || line == "closed")
+            seen.push_back(line);
+    EXPECT_EQ(seen, expected);
+    EXPECT_FALSE(exists(kName));
+}
+
+TEST_F(IpcCloseSibling, GivesUpAfterTheOverallLimitAndTheQuestionMakesItModal)
+{
+    auto receiver = start("ask", {{"TESSALY_RECEIVER_ASK_MS", "4000"}});
+    const auto begin = Clock::now();
+    EXPECT_EQ(requestClose(kName, std::chrono::seconds(5), std::chrono::milliseconds(1500)), SendResult::NoAnswer);
+    EXPECT_LT(secondsSince(begin), 3.5);
+    ASSERT_TRUE(logHas(log, "asking"));
+    // Its question is still open: a second request is kept open at once.
+    const auto second = Clock::now();
+    EXPECT_EQ(requestClose(kName), SendResult::KeptOpen);
+    EXPECT_LT(secondsSince(second), 1.5);
+    // The first close still goes its way.
+    EXPECT_TRUE(waitFor([&] { return logHas(log, "closed"); })) << testsupport::readFile(log);
+}
+
+TEST_F(IpcCloseSibling, GivesUpOnAStoppedSiblingAfterFiveSilentSeconds)
+{
+    auto receiver = start("listen");
+    const auto pid = static_cast<pid_t>(receiver->process().processId());
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    const auto begin = Clock::now();
+    EXPECT_EQ(requestClose(kName), SendResult::NoAnswer);
+    const double waited = secondsSince(begin);
+    EXPECT_GE(waited, 4.9);
+    EXPECT_LT(waited, 8.0);
+    ::kill(pid, SIGCONT);
+}
+
+TEST_F(IpcCloseSibling, AModalBoxOpenKeepsItOpenAtOnce)
+{
+    auto receiver = start("modal");
+    const auto begin = Clock::now();
+    EXPECT_EQ(requestClose(kName), SendResult::KeptOpen);
+    EXPECT_LT(secondsSince(begin), 1.5);
+    EXPECT_TRUE(exists(kName));
+    EXPECT_FALSE(logHas(log, "closed"));
+    EXPECT_FALSE(logHas(log, "kept"));
 }
 
 TEST(IpcMutex, HeldUntilItsHolderEndsOrDies)

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testsupport/temp_dir.h"
@@ -61,14 +62,18 @@ inline bool logHas(const std::string& path, const std::string& line)
 // The receiver as a child process of the test, killed with the object.
 class Receiver {
 public:
+    using Environment = std::vector<std::pair<std::string, std::string>>;
+
     Receiver(const std::string& log, const std::string& mode, const std::string& name = {},
-             const std::string& mutex = {})
+             const std::string& mutex = {}, const Environment& extra = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TESSALY_RECEIVER_LOG", QString::fromStdString(log));
         env.insert("TESSALY_RECEIVER_MODE", QString::fromStdString(mode));
         env.insert("TESSALY_RECEIVER_NAME", QString::fromStdString(name));
         env.insert("TESSALY_RECEIVER_MUTEX", QString::fromStdString(mutex));
+        for (const auto& [key, value] : extra)
+            env.insert(QString::fromStdString(key), QString::fromStdString(value));
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QString::fromUtf8(IPC_RECEIVER), {});
