@@ -23,16 +23,11 @@ test: build
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# Starts the main program Coursewright when it is installed; until it is
-# built, the pupil's program Stepwell with a task of the sample module.
+# Starts the main program Coursewright as a new teacher meets it: the login,
+# then the frame over the sample module (a user hive of its own under
+# $(BUILD)/run/coursewright).
 run: install
-	@if [ -x "$(PREFIX)/kernel/bin/Coursewright" ]; then \
-		"$(PREFIX)/kernel/bin/Coursewright"; \
-	else \
-		echo "Installed into $(PREFIX); the main program Coursewright is not part of this build:" \
-		     "starting Stepwell with a task of the sample module."; \
-		bash tools/run-stepwell.sh "$(PREFIX)" "$(BUILD)"; \
-	fi
+	bash tools/run-coursewright.sh "$(PREFIX)" "$(BUILD)"
 
 clean:
 	rm -rf $(BUILD)

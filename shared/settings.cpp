@@ -217,19 +217,23 @@ std::string CSettings::GetLanguageFilePath(int kind) const
     return {};
 }
 
+void OpenHelpFile(const std::string& path, QWidget* owner)
+{
+    if (!platform::paths::findCaseInsensitive(path)) {
+        platform::showMessage("Файл довідки не знайдено:\n" + path, programCaption(), platform::MessageIcon::Warning,
+                              platform::MessageButtons::Ok, owner);
+        return;
+    }
+    platform::shell::openDocument(path);
+}
+
 void CSettings::OpenHelpDocument(int kind, int /*unused*/) const
 {
     for (const HelpDocumentName& entry : kHelpDocuments) {
         if (entry.kind != kind)
             continue;
         const char* name = (entry.pupil && !IsTeacher()) ? entry.pupil : entry.teacher;
-        const std::string path = GetInstallPath() + "kernel/" + "doc/" + name;
-        if (!platform::paths::findCaseInsensitive(path)) {
-            platform::showMessage("Файл довідки не знайдено:\n" + path, programCaption(),
-                                  platform::MessageIcon::Warning);
-            return;
-        }
-        platform::shell::openDocument(path);
+        OpenHelpFile(GetInstallPath() + "kernel/" + "doc/" + name);
         return;
     }
 }

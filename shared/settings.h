@@ -8,6 +8,7 @@
 #include <string_view>
 
 class QBrush;
+class QWidget;
 
 namespace shared {
 
@@ -62,6 +63,10 @@ Rgb GetThemeColor(int index);
 // The part of `path` after the first occurrence of `base` (compared without
 // case, both with "/"); empty when `base` does not occur.
 std::string MakeRelativePath(std::string_view path, std::string_view base);
+
+// Opens a help document with the desktop's program for it; one that is not
+// installed is named in a message box (modal to `owner` when given).
+void OpenHelpFile(const std::string& path, QWidget* owner = nullptr);
 
 class CSettings {
 public:

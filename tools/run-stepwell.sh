@@ -12,12 +12,8 @@
 # a task to open, sent by <build folder>/tools/tessaly-send-text.
 set -u
 
-if (($# != 2)); then
-    echo "usage: $0 <install root> <build folder>" >&2
-    exit 2
-fi
-root="$(cd "$1" 2>/dev/null && pwd)" || { echo "run-stepwell: no install root $1" >&2; exit 2; }
-build="$(cd "$2" 2>/dev/null && pwd)" || { echo "run-stepwell: no build folder $2" >&2; exit 2; }
+source "$(dirname "${BASH_SOURCE[0]}")/run-common.sh"
+run_arguments run-stepwell "$@"
 program="$root/kernel/bin/Stepwell"
 sender="$build/tools/tessaly-send-text"
 task="$root/modules/tessaly/libalgt/tasks/task_1.xml"
@@ -29,34 +25,12 @@ done
 config="$build/run/config"
 mkdir -p "$config/Pelmarin" || exit 1
 printf '[SOFTWARE\\Pelmarin\\Tessaly]\n"userPersonified"=hex:01\n' >"$config/Pelmarin/Tessaly.ini" || exit 1
-ipc="$(mktemp -d "${TMPDIR:-/tmp}/tessaly-run.XXXXXX")" || exit 1
-
 export XDG_CONFIG_HOME="$config"
-export TESSALY_IPC_DIR="$ipc"
-export TESSALY_MACHINE_HIVE="$root/kernel/data/machine.ini"
+run_start "$program"
 
-"$program" &
-pid=$!
-
-# Ends Stepwell (politely, then by force after 5 s) and removes the endpoint
-# folder.
-finish() {
-    if kill -0 "$pid" 2>/dev/null; then
-        kill -TERM "$pid" 2>/dev/null
-        for _ in $(seq 50); do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill -KILL "$pid" 2>/dev/null
-    fi
-    wait "$pid" 2>/dev/null
-    rm -rf "$ipc"
-}
-trap 'finish; exit 130' INT
-trap 'finish; exit 143' TERM
 fail() {
     echo "run-stepwell: $1" >&2
-    finish
+    run_finish
     exit 1
 }
 

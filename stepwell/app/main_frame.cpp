@@ -824,14 +824,7 @@ void CStepwellMainFrame::onStartSibling(const char* program, const char* nameKey
 
 void CStepwellMainFrame::onHelpLexivane()
 {
-    const std::string path = shared::CSettings::Instance().GetModulePath() + "doc/Lexivane.chm";
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
-        platform::showMessage("Файл довідки не знайдено:\n" + path, shared::GetLangString("appTitle"),
-                              platform::MessageIcon::Warning, platform::MessageButtons::Ok, this);
-        return;
-    }
-    platform::shell::openDocument(path);
+    shared::OpenHelpFile(shared::CSettings::Instance().GetModulePath() + "doc/Lexivane.chm", this);
 }
 
 }  // namespace stepwell

@@ -1,0 +1,162 @@
+#pragma once
+// The lesson constructor's main window: the chapter view in the middle,
+// docking panes for the library content, the lesson, the pupils and the
+// pupils' tasks, the menus built from the language table, the library list,
+// full screen, and a close that takes the sibling programs along. It listens
+// on its endpoint "Coursewright_tessaly_WindowClassName" from its creation on.
+#include <QMainWindow>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/message_box.h"
+
+class QAction;
+class QMenu;
+
+namespace platform::ipc {
+class Listener;
+}
+namespace shared {
+class CDockingPaneBar;
+class CPrintHtmlView;
+class CSplashScreen;
+}  // namespace shared
+
+namespace coursewright {
+
+class CCoursewrightApp;
+class CCoursewrightChapterView;
+class CContentFrame;
+class CContentView;
+class CLessonFrame;
+class CLessonView;
+
+class CCoursewrightMainFrame : public QMainWindow {
+public:
+    static constexpr int kMinimumWidth = 750;
+    static constexpr int kMinimumHeight = 550;
+    static constexpr int kContentBarId = 101;
+    static constexpr int kLessonBarId = 101;
+    static constexpr int kPupilDialogId = 147;
+    static constexpr int kTasksDialogId = 137;
+    static constexpr int kSplashBitmapId = 163;
+
+    explicit CCoursewrightMainFrame(const CCoursewrightApp& app);
+    // A frame over an install root of the caller's choice (tests).
+    explicit CCoursewrightMainFrame(std::string installRoot);
+    ~CCoursewrightMainFrame() override;
+
+    // Builds the views, the panes and the menus behind the splash screen and
+    // loads the libraries; -1 when the chapter view cannot be made.
+    int OnCreate();
+
+    platform::MessageAnswer DoMessageBox(const std::string& text,
+                                         platform::MessageButtons buttons = platform::MessageButtons::Ok);
+
+    // A text a sibling program delivered (the filing of received tasks
+    // takes it from here).
+    void OnCopyData(std::uint32_t code, std::string text);
+    const std::string& LastCopyData() const { return m_copyData; }
+
+    // The libraries (library_list.cpp): biblio.xml, biblio.xslt and
+    // lesson.xslt in the temporary folder, then the views refreshed; a
+    // failure says "erXmlDoc".
+    void LoadLibraries();
+    // Throws platform::xml::Error.
+    void BuildLibraryList();
+    void RefreshViews();
+    std::string GetStartPageUrl() const;
+    void CreateTempFolders();
+
+    void SetLessonMode(int mode);
+    int LessonMode() const { return m_lessonMode; }
+
+    void EnterFullScreen();
+    void LeaveFullScreen();
+    bool IsFullScreen() const { return m_fullScreen; }
+
+    // Command handlers (commands.cpp).
+    void OnViewLesson();
+    void OnViewContent();
+    void OnViewPupils();
+    void OnViewTasks();
+    void OnBack();
+    void OnForward();
+    void OnRefresh();
+    void OnPrintPreview();
+    void OnFullScreen();
+    void OnAbout();
+    void OnLessonPlanning();
+    void OnDictionary();
+    void OnMethodicalNotes();
+    void OnUserManual();
+    void OnRunCurvance();
+    void OnRunStepwell();
+    void OnRunReckonry();
+    void OnRunSumwright();
+    // The ticks of the pane and full-screen items, as the menus show them.
+    void UpdateCommandUI();
+
+    // Enables or greys a menu item.
+    void EnableCommand(int id, bool enable);
+    // The command's action; null for an id the frame does not carry.
+    QAction* action(int id) const;
+    std::string GetCurrentUrl() const;
+
+    const std::string& InstallRoot() const { return m_installRoot; }
+    const std::string& TempFolder() const { return m_tempFolder; }
+    CCoursewrightChapterView* chapterView() const { return m_chapterView; }
+    CContentView* contentView() const;
+    CLessonView* lessonView() const;
+    shared::CDockingPaneBar* contentBar() const { return m_contentBar; }
+    shared::CDockingPaneBar* lessonBar() const { return m_lessonBar; }
+    shared::CDockingPaneBar* pupilBar() const { return m_pupilBar; }
+    shared::CDockingPaneBar* tasksBar() const { return m_tasksBar; }
+    // The print window, made at the first print or preview.
+    shared::CPrintHtmlView* printView() const { return m_printView.get(); }
+    const std::vector<QMenu*>& menus() const { return m_menus; }
+    QMenu* modeMenu() const { return m_modeMenu; }
+    // The splash screen's status texts, in the order shown.
+    const std::vector<std::string>& splashStatuses() const { return m_splashStatuses; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Close steps: false keeps the frame open.
+    bool OnClose();
+    void BuildMenuBar();
+    void BuildMenus();
+    QAction* AddCommand(QMenu* menu, int id, const char* key, const QString& text = {});
+    void CreatePanes();
+    void SetSplashStatus(shared::CSplashScreen& splash, const char* key);
+    void ToggleBar(shared::CDockingPaneBar* bar);
+    void StartTool(const char* program);
+
+    std::string m_installRoot;
+    std::string m_tempFolder;
+    CCoursewrightChapterView* m_chapterView = nullptr;
+    CContentFrame* m_contentFrame = nullptr;
+    CLessonFrame* m_lessonFrame = nullptr;
+    shared::CDockingPaneBar* m_contentBar = nullptr;
+    shared::CDockingPaneBar* m_lessonBar = nullptr;
+    shared::CDockingPaneBar* m_pupilBar = nullptr;
+    shared::CDockingPaneBar* m_tasksBar = nullptr;
+    std::unique_ptr<shared::CPrintHtmlView> m_printView;
+    std::string m_copyData;
+    bool m_fullScreen = false;
+    int m_lessonMode = 3;
+    std::map<int, QAction*> m_actions;
+    std::vector<QMenu*> m_menus;
+    QMenu* m_modeMenu = nullptr;
+    std::vector<std::string> m_splashStatuses;
+    std::unique_ptr<platform::ipc::Listener> m_listener;
+};
+
+}  // namespace coursewright

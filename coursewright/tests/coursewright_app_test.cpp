@@ -1,0 +1,250 @@
+// The application's start in this process over a temporary root on the
+// staged install tree, with the message recorder and the login answered
+// through its controls; and the built program started as a second copy.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "coursewright/app/coursewright_app.h"
+#include "coursewright/app/main_frame.h"
+#include "coursewright/app/personification.h"
+#include "coursewright/tests/stage_root.h"
+#include "shared/widgets/auto_complete_combo.h"
+#include "platform/ipc/ipc.h"
+#include "platform/message_box.h"
+#include "platform/registry.h"
+#include "shared/language.h"
+#include "shared/settings.h"
+#include "testsupport/temp_dir.h"
+
+namespace coursewright {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::registry::Hive;
+
+std::string userHive()
+{
+    return testsupport::readFile(platform::registry::hivePath(Hive::User));
+}
+
+// Answers the login when it shows: types the category and the name and
+// presses OK, or cancels it (an empty category).
+void answerLogin(const std::string& category, const std::string& name, bool* shown)
+{
+    QTimer::singleShot(200, [=] {
+        auto* login = dynamic_cast<CPersonification*>(QApplication::activeModalWidget());
+        *shown = login != nullptr;
+        if (!login)
+            return;
+        if (category.empty()) {
+            login->reject();
+            return;
+        }
+        login->classCombo()->setEditText(QString::fromStdString(category));
+        login->userCombo()->setEditText(QString::fromStdString(name));
+        login->findChild<QPushButton*>(QStringLiteral("1"))->click();
+    });
+}
+
+class AppStart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::resetHives();
+        root = std::make_unique<test::StageRoot>();
+        platform::setMessageRecorder(&messages);
+        sheets = root->path() + "kernel/data/common/taskbook/";
+    }
+    void TearDown() override
+    {
+        platform::setMessageRecorder(nullptr);
+        root.reset();
+        testsupport::resetHives();
+    }
+    const shared::CSettings& settings = shared::CSettings::Instance();
+    std::unique_ptr<test::StageRoot> root;
+    platform::MessageRecorder messages;
+    std::string sheets;
+};
+
+TEST_F(AppStart, NoLanguageFileEndsWithTheFixedTextAndResetsNothing)
+{
+    fs::remove(root->path() + "kernel/data/lang");
+    fs::create_directories(root->path() + "kernel/data/lang/ua");
+    settings.SetTeacher();
+    settings.SetUserPersonified(true);
+    const std::string hive = userHive();
+    {
+        CCoursewrightApp app;
+        EXPECT_EQ(app.InitInstance(), 1);
+        EXPECT_EQ(app.Frame(), nullptr);
+    }
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text, "Error loading language library.\nApplication will be terminated.");
+    EXPECT_EQ(messages.messages[0].caption, "Coursewright");
+    EXPECT_EQ(userHive(), hive);
+}
+
+TEST_F(AppStart, LessonPlayerRunningRefusesAndLeavesLocksAndHive)
+{
+    settings.SetTeacher();
+    const std::string hive = userHive();
+    {
+        const platform::ipc::NamedMutex player(kPlayerMutexName);
+        ASSERT_TRUE(player.owned());
+        CCoursewrightApp app;
+        EXPECT_EQ(app.InitInstance(), 1);
+    }
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_FALSE(messages.messages[0].text.empty());
+    EXPECT_EQ(messages.messages[0].text, shared::GetLangString("errorAredyExTutelary"));
+    EXPECT_EQ(messages.messages[0].caption, shared::GetLangString("messageTitle"));
+    EXPECT_FALSE(messages.messages[0].caption.empty());
+    EXPECT_EQ(messages.messages[0].icon, platform::MessageIcon::Warning);
+    EXPECT_EQ(messages.messages[0].parent, nullptr);
+    EXPECT_EQ(userHive(), hive);
+    EXPECT_TRUE(platform::ipc::NamedMutex(kPlayerMutexName).owned());
+    EXPECT_TRUE(platform::ipc::NamedMutex(kInstanceMutexName).owned());
+}
+
+TEST_F(AppStart, LoginCancelledEnds)
+{
+    settings.SetTeacher();
+    bool shown = false;
+    {
+        CCoursewrightApp app;
+        answerLogin("", "", &shown);
+        EXPECT_EQ(app.InitInstance(), 0);
+        EXPECT_EQ(app.Frame(), nullptr);
+    }
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_FALSE(settings.IsTeacher());
+    EXPECT_FALSE(settings.IsUserPersonified());
+}
+
+TEST_F(AppStart, UnreadableUsersListIsShownAsExeption)
+{
+    std::ofstream(root->path() + "users/teachers/users.xml") << "<users><last";
+    {
+        CCoursewrightApp app;
+        EXPECT_EQ(app.InitInstance(), 1);
+    }
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text.rfind("Exeption ", 0), 0u) << messages.messages[0].text;
+    EXPECT_GT(messages.messages[0].text.size(), 9u);
+}
+
+TEST_F(AppStart, TeacherLogsInAndTheFrameStands)
+{
+    const std::string teacherSheet = testsupport::readFile(sheets + "taskbook.v1_teacher.xslt");
+    const std::string pupilsSheet = testsupport::readFile(sheets + "taskbook.v1.xslt");
+    ASSERT_FALSE(teacherSheet.empty());
+    ASSERT_NE(teacherSheet, pupilsSheet);
+    bool shown = false;
+    {
+        CCoursewrightApp app;
+        EXPECT_EQ(CCoursewrightApp::Instance(), &app);
+        answerLogin("Математика", "Олена Коваль", &shown);
+        EXPECT_EQ(app.InitInstance(), std::nullopt);
+        ASSERT_NE(app.Frame(), nullptr);
+        EXPECT_TRUE(app.Frame()->isMaximized() || app.Frame()->windowState() & Qt::WindowMaximized);
+        EXPECT_EQ(app.InstallRoot(), root->path());
+        EXPECT_EQ(app.TempFolder(), root->path() + "kernel/temp/");
+        EXPECT_EQ(fs::current_path().string() + "/", root->path() + "kernel/bin/");
+        EXPECT_TRUE(settings.IsTeacher());
+        EXPECT_TRUE(settings.IsUserPersonified());
+        EXPECT_EQ(settings.GetUserName(), "Олена Коваль");
+        EXPECT_EQ(testsupport::readFile(sheets + "taskbook.v1.xslt"), teacherSheet);
+        // The probe kept nothing; this copy holds its own lock.
+        EXPECT_TRUE(platform::ipc::NamedMutex(kPlayerMutexName).owned());
+        EXPECT_FALSE(platform::ipc::NamedMutex(kInstanceMutexName).owned());
+        EXPECT_TRUE(messages.messages.empty()) << messages.messages[0].text;
+
+        // Boxes are the frame's now.
+        app.DoMessageBox("x", platform::MessageButtons::YesNo);
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].parent, app.Frame());
+        EXPECT_EQ(messages.messages[0].icon, platform::MessageIcon::Question);
+    }
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(settings.IsTeacher());
+    EXPECT_FALSE(settings.IsUserPersonified());
+    EXPECT_TRUE(platform::ipc::NamedMutex(kInstanceMutexName).owned());
+}
+
+TEST_F(AppStart, WithoutTheTeacherVariantThePupilsSheetStays)
+{
+    fs::remove(sheets + "taskbook.v1_teacher.xslt");
+    const std::string pupilsSheet = testsupport::readFile(sheets + "taskbook.v1.xslt");
+    bool shown = false;
+    CCoursewrightApp app;
+    answerLogin("Математика", "Петро Бондар", &shown);
+    EXPECT_EQ(app.InitInstance(), std::nullopt);
+    EXPECT_NE(app.Frame(), nullptr);
+    EXPECT_EQ(testsupport::readFile(sheets + "taskbook.v1.xslt"), pupilsSheet);
+    for (const std::string& file : testsupport::filesIn(sheets))
+        EXPECT_EQ(file.find(".tmp"), std::string::npos) << file;
+}
+
+// The built program as a second copy: it brings the first one's window
+// forward and ends at once with 0, leaving the login as it was.
+TEST_F(AppStart, SecondCopyActivatesTheFirstAndEnds)
+{
+    settings.SetTeacher();
+    settings.SetUserPersonified(true);
+    const platform::ipc::NamedMutex first(kInstanceMutexName);
+    ASSERT_TRUE(first.owned());
+    QWidget window;
+    window.show();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    int activations = 0;
+    platform::ipc::Listener listener(&window, kWindowClassName, [](std::uint32_t, std::string) {});
+    ASSERT_TRUE(listener.isListening());
+    struct Filter : QObject {
+        int& count;
+        explicit Filter(int& c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::WindowActivate)
+                ++count;
+            return false;
+        }
+    } filter(activations);
+    QTest::qWait(100);
+    activations = 0;
+    window.installEventFilter(&filter);
+
+    QProcess second;
+    second.setProgram(QStringLiteral(COURSEWRIGHT_PROGRAM));
+    QElapsedTimer timer;
+    timer.start();
+    second.start();
+    ASSERT_TRUE(second.waitForStarted(5000));
+    while (second.state() != QProcess::NotRunning && timer.elapsed() < 10000)
+        QTest::qWait(20);
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_GE(activations, 1);
+    EXPECT_TRUE(settings.IsTeacher());
+    EXPECT_TRUE(settings.IsUserPersonified());
+}
+
+}  // namespace
+}  // namespace coursewright

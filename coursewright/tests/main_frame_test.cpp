@@ -1,0 +1,451 @@
+// The main frame over a temporary root on the staged install tree: its
+// creation behind the splash screen, the menus from the language table, the
+// panes and their commands, the chapter view's pages and history, full
+// screen, the help and tool commands, the About box, and the close that takes the sibling programs along (the
+// stand-in receiver under Stepwell's and Curvance's names). Screenshots:
+// coursewright_frame.png, coursewright_fullscreen.png, coursewright_about.png.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "coursewright/app/about_dlg.h"
+#include "coursewright/app/command_ids.h"
+#include "coursewright/app/main_frame.h"
+#include "coursewright/tests/stage_root.h"
+#include "coursewright/views/chapter_view.h"
+#include "coursewright/views/content_view.h"
+#include "platform/ipc/ipc.h"
+#include "platform/message_box.h"
+#include "platform/shell.h"
+#include "shared/language.h"
+#include "shared/print/print_html_view.h"
+#include "shared/widgets/docking_pane_bar.h"
+#include "testsupport/temp_dir.h"
+
+namespace coursewright {
+namespace {
+
+using platform::MessageAnswer;
+using namespace std::chrono_literals;
+
+QString lang(const char* key) { return QString::fromStdString(shared::GetLangString(key)); }
+
+bool waitFor(const std::function<bool()>& done, int limitMs = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < limitMs)
+        QTest::qWait(20);
+    return done();
+}
+
+void saveShot(QWidget& widget, const char* name)
+{
+    widget.grab().save(QStringLiteral(COURSEWRIGHT_PNG_DIR "/") + name);
+}
+
+class Frame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::resetHives();
+        root = std::make_unique<test::StageRoot>();
+        test::StageRoot::LogIn("Математика", "Олена Коваль");
+        ASSERT_TRUE(shared::LoadLanguageFile(root->path() + "kernel/data/lang/ua/coursewright.lng"));
+        platform::setMessageRecorder(&messages);
+        platform::shell::setRecorder(&shell);
+        frame = std::make_unique<CCoursewrightMainFrame>(root->path());
+        ASSERT_EQ(frame->OnCreate(), 0);
+        frame->showMaximized();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        platform::setMessageRecorder(nullptr);
+        platform::shell::setRecorder(nullptr);
+        root.reset();
+        testsupport::resetHives();
+    }
+    QAction* action(int id) const { return frame->action(id); }
+
+    std::unique_ptr<test::StageRoot> root;
+    platform::MessageRecorder messages;
+    platform::shell::Recorder shell;
+    std::unique_ptr<CCoursewrightMainFrame> frame;
+};
+
+TEST_F(Frame, CreationMenusPanesAndLibraries)
+{
+    EXPECT_EQ(frame->splashStatuses(), (std::vector<std::string>{"createMainFrame", "loadContent", "loadMenu"}));
+    EXPECT_EQ(frame->objectName(), QStringLiteral("Coursewright_tessaly_WindowClassName"));
+    EXPECT_EQ(frame->minimumSize(), QSize(750, 550));
+    EXPECT_FALSE(frame->windowIcon().isNull());
+    EXPECT_EQ(frame->windowTitle(), lang("appTitle"));
+    EXPECT_TRUE(platform::ipc::exists("Coursewright_tessaly_WindowClassName"));
+
+    // The popups by position, the mode popup, every item by its key; two
+    // items keep the resource's texts.
+    const char* popupKeys[] = {"fileMenu", "viewMenu", "navMenu", "LManagerMenu", "InstrumentMenu", "helpMenu"};
+    const QList<QAction*> popups = frame->menuBar()->actions();
+    ASSERT_EQ(popups.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(popups[i]->text(), lang(popupKeys[i])) << popupKeys[i];
+        EXPECT_FALSE(popups[i]->text().isEmpty()) << popupKeys[i];
+    }
+    EXPECT_EQ(frame->menus()[3]->actions().first()->menu(), frame->modeMenu());
+    EXPECT_EQ(frame->modeMenu()->title(), lang("ModeMenu"));
+    const std::pair<int, const char*> items[] = {
+        {kCmdNewLesson, "fileNewLesson"},   {kCmdSaveLesson, "fileSaveLesson"},    {kCmdPrintPreview, "versionPrint"},
+        {kCmdExit, "fileMenuExit"},         {kCmdViewLesson, "viewLesson"},       {kCmdViewContent, "viewMenuCnt"},
+        {kCmdViewPupils, "viewMenuPupil"},  {kCmdFullScreen, "viewFullScrean"},   {kCmdForward, "navMenuForw"},
+        {kCmdBack, "navMenuBack"},          {kCmdRefresh, "navMenuRefresh"},      {kCmdModeGroup, "GroupMode"},
+        {kCmdModeIndividual, "IndividualMode"}, {kCmdModeSelective, "SelectiveMode"},
+        {kCmdStartLesson, "ctrlStartLesson"}, {kCmdEndLesson, "ctrlEndLesson"},   {kCmdRunCurvance, "curvance"},
+        {kCmdRunStepwell, "stepwell"},      {kCmdRunReckonry, "reckonry"},        {kCmdRunSumwright, "calc"},
+        {kCmdLessonPlanning, "helpLessonPlan"}, {kCmdDictionary, "helpLexivane"}, {kCmdMethodicalNotes, "helpMetodRec"},
+        {kCmdUserManual, "helpUser"},       {kCmdAbout, "helpAboutAuthor"}};
+    for (const auto& [id, key] : items) {
+        ASSERT_NE(action(id), nullptr) << id;
+        EXPECT_EQ(action(id)->text(), lang(key)) << key;
+        EXPECT_FALSE(action(id)->text().isEmpty()) << key;
+    }
+    EXPECT_EQ(action(kCmdViewTasks)->text(), QStringLiteral("Задачі учням"));
+    EXPECT_EQ(action(kCmdGetSolution)->text(), QStringLiteral("Отримати роз'язання"));
+    EXPECT_EQ(frame->contentBar()->windowTitle(), lang("cntBar"));
+
+    // Greyed and ticked at the start.
+    EXPECT_FALSE(action(kCmdSaveLesson)->isEnabled());
+    EXPECT_FALSE(action(kCmdEndLesson)->isEnabled());
+    EXPECT_TRUE(action(kCmdStartLesson)->isEnabled());
+    EXPECT_EQ(frame->LessonMode(), 3);
+    EXPECT_TRUE(action(kCmdModeSelective)->isChecked());
+    EXPECT_FALSE(action(kCmdModeGroup)->isChecked());
+    EXPECT_FALSE(action(kCmdModeIndividual)->isChecked());
+
+    // The content pane shows, the others wait hidden; the libraries listed.
+    EXPECT_TRUE(frame->contentBar()->isVisible());
+    EXPECT_FALSE(frame->lessonBar()->isVisible());
+    EXPECT_FALSE(frame->pupilBar()->isVisible());
+    EXPECT_FALSE(frame->tasksBar()->isVisible());
+    EXPECT_EQ(frame->dockWidgetArea(frame->contentBar()), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(frame->centralWidget(), frame->chapterView());
+    EXPECT_EQ(frame->chapterView()->Suffix(), ".xml");
+    EXPECT_TRUE(std::filesystem::exists(root->path() + "kernel/temp/biblio.xml"));
+    EXPECT_TRUE(messages.messages.empty()) << messages.messages[0].text;
+    EXPECT_EQ(frame->printView(), nullptr);
+
+    // The pane toggles and their ticks.
+    const std::pair<int, shared::CDockingPaneBar*> bars[] = {{kCmdViewLesson, frame->lessonBar()},
+                                                            {kCmdViewContent, frame->contentBar()},
+                                                            {kCmdViewPupils, frame->pupilBar()},
+                                                            {kCmdViewTasks, frame->tasksBar()}};
+    for (const auto& [id, bar] : bars) {
+        const bool shown = bar->isVisible();
+        action(id)->trigger();
+        EXPECT_EQ(bar->isVisible(), !shown) << id;
+        EXPECT_EQ(action(id)->isChecked(), !shown) << id;
+        action(id)->trigger();
+        EXPECT_EQ(bar->isVisible(), shown) << id;
+        EXPECT_EQ(action(id)->isChecked(), shown) << id;
+    }
+    frame->lessonBar()->show();
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(action(kCmdViewLesson)->isChecked());
+    frame->lessonBar()->hide();
+
+}
+
+TEST_F(Frame, FullScreenOnOffMinimisedRestored)
+{
+    action(kCmdFullScreen)->trigger();
+    EXPECT_TRUE(frame->IsFullScreen());
+    EXPECT_TRUE(action(kCmdFullScreen)->isChecked());
+    ASSERT_TRUE(waitFor([&] { return frame->windowState() & Qt::WindowFullScreen; }));
+    saveShot(*frame, "coursewright_fullscreen.png");
+
+    // Restore and maximise return to full screen while it is on.
+    frame->showMaximized();
+    EXPECT_TRUE(waitFor([&] { return bool(frame->windowState() & Qt::WindowFullScreen); }));
+    frame->showNormal();
+    EXPECT_TRUE(waitFor([&] { return bool(frame->windowState() & Qt::WindowFullScreen); }));
+    // Minimised and restored: full screen again.
+    frame->showMinimized();
+    QTest::qWait(100);
+    EXPECT_TRUE(frame->windowState() & Qt::WindowMinimized);
+    frame->setWindowState(frame->windowState() & ~Qt::WindowMinimized);
+    EXPECT_TRUE(waitFor([&] { return frame->windowState() == Qt::WindowFullScreen; }));
+    EXPECT_TRUE(frame->IsFullScreen());
+
+    action(kCmdFullScreen)->trigger();
+    EXPECT_FALSE(frame->IsFullScreen());
+    EXPECT_FALSE(action(kCmdFullScreen)->isChecked());
+    EXPECT_TRUE(waitFor([&] { return frame->windowState() == Qt::WindowMaximized; }));
+    QTest::qWait(100);
+    EXPECT_EQ(frame->windowState(), Qt::WindowMaximized);
+}
+
+TEST_F(Frame, HelpToolsAndAbout)
+{
+    const std::string bin = root->path() + "kernel/bin/";
+    for (const int id : {kCmdRunCurvance, kCmdRunStepwell, kCmdRunReckonry, kCmdRunSumwright, kCmdRunStepwell})
+        action(id)->trigger();
+    ASSERT_EQ(shell.calls.size(), 5u);
+    const char* programs[] = {"Curvance", "Stepwell", "Reckonry", "Sumwright", "Stepwell"};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(shell.calls[i].kind, platform::shell::Call::Kind::StartProgram);
+        EXPECT_EQ(shell.calls[i].target, bin + programs[i]);
+        EXPECT_TRUE(shell.calls[i].arguments.empty());
+    }
+    shell.calls.clear();
+
+    // The help documents: none is installed, each is named in a message.
+    const std::string teacher = root->path() + "users/teachers/Математика/Олена Коваль/";
+    std::filesystem::create_directories(teacher);
+    testsupport::TempDir unused;
+    {
+        std::ofstream(teacher + "LessonPlaning.doc") << "plan";
+    }
+    action(kCmdLessonPlanning)->trigger();
+    ASSERT_EQ(shell.calls.size(), 1u);
+    EXPECT_EQ(shell.calls[0].kind, platform::shell::Call::Kind::OpenDocument);
+    EXPECT_EQ(shell.calls[0].target, teacher + "LessonPlaning.doc");
+    std::filesystem::remove(teacher + "LessonPlaning.doc");
+    action(kCmdLessonPlanning)->trigger();
+    action(kCmdDictionary)->trigger();
+    action(kCmdMethodicalNotes)->trigger();
+    action(kCmdUserManual)->trigger();
+    EXPECT_EQ(shell.calls.size(), 1u);
+    ASSERT_EQ(messages.messages.size(), 4u);
+    EXPECT_EQ(messages.messages[0].text, "Файл довідки не знайдено:\n" + teacher + "LessonPlaning.doc");
+    EXPECT_EQ(messages.messages[0].parent, frame.get());
+    EXPECT_EQ(messages.messages[1].text,
+              "Файл довідки не знайдено:\n" + root->path() + "modules/tessaly/doc/Lexivane.chm");
+    EXPECT_EQ(messages.messages[2].text.rfind("Файл довідки не знайдено:\n" + root->path() + "kernel/doc/", 0), 0u);
+    EXPECT_EQ(messages.messages[3].text.rfind("Файл довідки не знайдено:\n" + root->path() + "kernel/doc/", 0), 0u);
+
+    // About: a modal box over the frame.
+    bool shown = false;
+    QTimer::singleShot(300, [&] {
+        auto* about = dynamic_cast<CAboutDlg*>(QApplication::activeModalWidget());
+        shown = about != nullptr;
+        if (about) {
+            EXPECT_EQ(about->windowTitle(), lang("aboutTitle"));
+            about->RenderFace().save(QStringLiteral(COURSEWRIGHT_PNG_DIR "/coursewright_about.png"));
+            about->reject();
+        }
+    });
+    action(kCmdAbout)->trigger();
+    EXPECT_TRUE(shown);
+}
+
+QString pageText(platform::html::HtmlView& view)
+{
+    QString text;
+    bool done = false;
+    view.webView()->page()->toPlainText([&](const QString& plain) {
+        text = plain;
+        done = true;
+    });
+    waitFor([&] { return done; });
+    return text;
+}
+
+// The chapter view's page path, its refusal of the page it shows, the
+// history items, refresh and preview; the library pane drawn by the
+// language's sheet.
+TEST_F(Frame, ChapterViewHistoryRefreshPreviewAndLibraries)
+{
+    CCoursewrightChapterView* chapter = frame->chapterView();
+    const std::string start = root->path() + "modules/tessaly/lang/ua/libofsa/default.htm";
+    ASSERT_TRUE(waitFor([&] { return chapter->CurrentPagePath() == start; }, 30000)) << chapter->CurrentPagePath();
+    EXPECT_EQ(frame->GetStartPageUrl(), QUrl::fromLocalFile(QString::fromStdString(start)).toEncoded().toStdString());
+    EXPECT_FALSE(action(kCmdBack)->isEnabled());
+    EXPECT_FALSE(action(kCmdForward)->isEnabled());
+
+    const std::string page = root->path() + "kernel/temp/page one.htm";
+    std::ofstream(page) << "<html><body><p>Перша сторінка</p></body></html>";
+    chapter->Navigate2(page);
+    ASSERT_TRUE(waitFor([&] { return chapter->CurrentPagePath() == page; }, 20000)) << chapter->CurrentPagePath();
+    EXPECT_TRUE(waitFor([&] { return action(kCmdBack)->isEnabled(); }));
+    EXPECT_FALSE(action(kCmdForward)->isEnabled());
+    EXPECT_EQ(pageText(*chapter), QStringLiteral("Перша сторінка"));
+
+    // The page shown asked for again: refused, nothing reloads.
+    std::ofstream(page) << "<html><body><p>Змінена сторінка</p></body></html>";
+    const int entries = chapter->webView()->history()->count();
+    chapter->Navigate2(page);
+    QTest::qWait(1000);
+    EXPECT_EQ(chapter->CurrentPagePath(), page);
+    EXPECT_EQ(chapter->webView()->history()->count(), entries);
+    EXPECT_EQ(pageText(*chapter), QStringLiteral("Перша сторінка"));
+
+    // Refresh loads it again.
+    action(kCmdRefresh)->trigger();
+    EXPECT_TRUE(waitFor([&] { return pageText(*chapter) == QStringLiteral("Змінена сторінка"); }, 20000));
+    EXPECT_TRUE(waitFor([&] { return chapter->CurrentPagePath() == page; }));
+
+    // Back and forward follow the history, and so do their items.
+    action(kCmdBack)->trigger();
+    EXPECT_TRUE(waitFor([&] { return chapter->CurrentPagePath() == start; }, 20000)) << chapter->CurrentPagePath();
+    EXPECT_TRUE(waitFor([&] { return action(kCmdForward)->isEnabled() && !action(kCmdBack)->isEnabled(); }));
+    action(kCmdForward)->trigger();
+    EXPECT_TRUE(waitFor([&] { return chapter->CurrentPagePath() == page; }, 20000)) << chapter->CurrentPagePath();
+    EXPECT_TRUE(waitFor([&] { return !action(kCmdForward)->isEnabled() && action(kCmdBack)->isEnabled(); }));
+
+    // The preview shows the page.
+    action(kCmdPrintPreview)->trigger();
+    ASSERT_NE(frame->printView(), nullptr);
+    EXPECT_TRUE(frame->printView()->isVisible());
+    EXPECT_TRUE(waitFor([&] { return pageText(*frame->printView()->View()) == QStringLiteral("Змінена сторінка"); },
+                        20000));
+    frame->printView()->close();
+
+    // The library pane: biblio.xml through the language's sheet.
+    CContentView* content = frame->contentView();
+    EXPECT_TRUE(waitFor([&] { return pageText(*content).contains(lang("BTX")); }, 20000)) << pageText(*content).toStdString();
+    QTest::qWait(300);
+    saveShot(*frame, "coursewright_frame.png");
+}
+
+// The close: siblings found by their endpoints, asked once, closed by
+// request; the frame stays when one stays.
+class FrameClose : public Frame {
+protected:
+    void TearDown() override
+    {
+        for (QProcess* sibling : siblings) {
+            if (sibling->state() != QProcess::NotRunning) {
+                ::kill(static_cast<pid_t>(sibling->processId()), SIGCONT);
+                sibling->kill();
+                sibling->waitForFinished(5000);
+            }
+            delete sibling;
+        }
+        Frame::TearDown();
+    }
+    QProcess* startSibling(const char* name, const char* mode, int askMs = 0)
+    {
+        auto* sibling = new QProcess;
+        siblings.push_back(sibling);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TESSALY_RECEIVER_NAME", QString::fromLatin1(name));
+        environment.insert("TESSALY_RECEIVER_MODE", QString::fromLatin1(mode));
+        if (askMs)
+            environment.insert("TESSALY_RECEIVER_ASK_MS", QString::number(askMs));
+        sibling->setProcessEnvironment(environment);
+        sibling->start(QStringLiteral(IPC_RECEIVER), {});
+        EXPECT_TRUE(sibling->waitForStarted(5000));
+        EXPECT_TRUE(waitFor([name] { return platform::ipc::exists(name, 100ms); }));
+        return sibling;
+    }
+    // The sibling ended (waitForFinished answers false for one that already has).
+    static bool ended(QProcess* sibling)
+    {
+        return waitFor([sibling] { return sibling->state() == QProcess::NotRunning; }, 5000);
+    }
+    // Closes the frame as its close button does; whether it went.
+    bool closeFrame()
+    {
+        frame->show();
+        return frame->close();
+    }
+
+    std::vector<QProcess*> siblings;
+};
+
+constexpr const char* kStepwell = "Stepwell_tessaly_WindowClassName";
+constexpr const char* kCurvance = "Curvance_tessaly_WindowClassName";
+
+TEST_F(FrameClose, SiblingsAskedAndClosedOrKept)
+{
+    // No sibling: no question.
+    EXPECT_TRUE(closeFrame());
+    EXPECT_TRUE(messages.messages.empty());
+
+    // "No" keeps everything.
+    QProcess* stepwell = startSibling(kStepwell, "refuse");
+    messages.answers = {MessageAnswer::No};
+    EXPECT_FALSE(closeFrame());
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text, shared::GetLangString("ConfirmCloseAll"));
+    EXPECT_EQ(messages.messages[0].caption, shared::GetLangString("messageTitle"));
+    EXPECT_EQ(messages.messages[0].icon, platform::MessageIcon::Question);
+    EXPECT_EQ(messages.messages[0].buttons, platform::MessageButtons::YesNo);
+    EXPECT_EQ(stepwell->state(), QProcess::Running);
+
+    // A sibling that refuses keeps the frame, and the other one too.
+    QProcess* curvance = startSibling(kCurvance, "listen");
+    messages.answers = {MessageAnswer::Yes};
+    EXPECT_FALSE(closeFrame());
+    EXPECT_TRUE(ended(curvance));
+    EXPECT_EQ(stepwell->state(), QProcess::Running);
+    stepwell->kill();
+    stepwell->waitForFinished(5000);
+
+    // A sibling with a modal window open stays (at once).
+    QProcess* modal = startSibling(kStepwell, "modal");
+    messages.answers = {MessageAnswer::Yes};
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(closeFrame());
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_EQ(modal->state(), QProcess::Running);
+    modal->kill();
+    modal->waitForFinished(5000);
+
+    // A stopped sibling: given up after 5 s of silence; the frame stays.
+    QProcess* stopped = startSibling(kStepwell, "listen");
+    ::kill(static_cast<pid_t>(stopped->processId()), SIGSTOP);
+    messages.answers = {MessageAnswer::Yes};
+    timer.restart();
+    EXPECT_FALSE(closeFrame());
+    EXPECT_GE(timer.elapsed(), 4500);
+    EXPECT_LT(timer.elapsed(), 20000);
+    ::kill(static_cast<pid_t>(stopped->processId()), SIGCONT);
+    stopped->kill();
+    stopped->waitForFinished(5000);
+
+    // A sibling that asks its own question for 15 s: the frame waits, then goes.
+    QProcess* asking = startSibling(kStepwell, "ask", 15000);
+    messages.answers = {MessageAnswer::Yes};
+    timer.restart();
+    EXPECT_TRUE(closeFrame());
+    EXPECT_GE(timer.elapsed(), 14000);
+    EXPECT_TRUE(ended(asking));
+
+    // Both siblings closing: the frame closes; 57665 closes as the button does.
+    QProcess* first = startSibling(kStepwell, "listen");
+    QProcess* second = startSibling(kCurvance, "listen");
+    messages.messages.clear();
+    messages.answers = {MessageAnswer::Yes};
+    frame->show();
+    frame->action(kCmdExit)->trigger();
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(messages.messages.size(), 1u);
+    EXPECT_TRUE(ended(first));
+    EXPECT_TRUE(ended(second));
+}
+
+}  // namespace
+}  // namespace coursewright
