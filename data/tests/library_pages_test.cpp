@@ -11,6 +11,8 @@
 #include <map>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "library_list.h"
@@ -439,6 +441,29 @@ TEST(Printing, TasksAndSummariesAsThePrintViewDoes)
     }
 }
 
+// The stage has one kernel/temp: the cases that write the library list there
+// and read it back hold this lock meanwhile, since ctest runs cases side by
+// side in processes of their own.
+class StageTempLock {
+public:
+    StageTempLock()
+        : m_fd(::open(stagePath("kernel/temp/library-list.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_EX);
+    }
+    ~StageTempLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    StageTempLock(const StageTempLock&) = delete;
+    StageTempLock& operator=(const StageTempLock&) = delete;
+
+private:
+    int m_fd;
+};
+
 // The library list of a teacher of the stage, written as the lesson
 // constructor writes it.
 libraries::LibraryListSettings stageLibraries(const std::string& userClass, const std::string& userName)
@@ -508,6 +533,7 @@ std::size_t entriesOf(const std::string& toc)
 
 TEST(LibraryList, WrittenForTheStageAndShown)
 {
+    const StageTempLock lock;
     // A teacher whose folders do not exist (yet).
     libraries::BuildLibraryList(stageLibraries("klas", "bez-tek"));
     const std::string listText = readText(stagePath("kernel/temp/biblio.xml"));
@@ -572,6 +598,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(stagePath("users/teachers/" + m_class)); }
 
+    StageTempLock m_lock;
     std::string m_class;
     std::string m_teacher;
 };
