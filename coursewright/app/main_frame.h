@@ -9,10 +9,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "coursewright/model/lesson_choice.h"
 #include "platform/message_box.h"
 
 class QAction;
@@ -35,6 +38,10 @@ class CContentFrame;
 class CContentView;
 class CLessonFrame;
 class CLessonView;
+class CPupilDlg;
+class CTasksDlg;
+struct PupilRow;
+class CPupilNetListener;
 
 class CCoursewrightMainFrame : public QMainWindow {
 public:
@@ -124,6 +131,61 @@ public:
     // The splash screen's status texts, in the order shown.
     const std::vector<std::string>& splashStatuses() const { return m_splashStatuses; }
 
+    // ---- the pupil network (main_frame_net.cpp) ----
+    // The pupil server: one listening socket on port "27005" whose accepted
+    // connections report to the frame. Watcher threads only cut messages
+    // and queue them with the connection events to this thread, in order.
+    bool InitNetwork();
+    bool StartServer();
+    // Closes the server and every pupil connection (the frame's close).
+    void CloseNetwork();
+    bool IsServerRunning() const;
+    // Writes a message to the open connection of that peer name (letter
+    // case ignored); one that does not go out within 5 s is closed and its
+    // row greyed. Nothing for a pupil who is not connected.
+    void SendToPupil(const std::string& peerName, const std::string& message);
+    void OnPupilConnection(const std::string& peerName, bool connected);
+    // A whole message from a pupil (UTF-8): the command switch.
+    void ParseNetMessage(const std::string& peerName, const std::string& message);
+    // Lesson navigation mirrored to the pupils (the chapter view queues it
+    // with PostLessonAction); only while a lesson runs, never in mode 2.
+    void OnLessonAction(const std::string& target, bool scriptLink);
+    void PostLessonAction(std::string target, bool scriptLink);
+    // A returned task set's payload (command 5), filed (main_frame_tasks.cpp).
+    void OnPupilTasks(const std::string& text);
+    void SetLessonRunning(bool running) { m_lessonRunning = running; }
+    bool IsLessonRunning() const { return m_lessonRunning; }
+    int GetPupilCount() const;
+    CPupilDlg* pupilDlg() const { return m_pupilDlg; }
+    // The pupil list (creation makes it for its pane; tests without panes).
+    void CreatePupilPane();
+    // Creation's step 4: InitNetwork and StartServer, a failure told by
+    // "netInitFailed" or "netSrvFailed"; the program runs on without them.
+    void StartPupilServer();
+    // The lesson selection (choose_lesson.cpp): the chosen lesson or page.
+    std::optional<ChosenLesson> ChooseLesson();
+
+    // ---- the pupils' task sets (main_frame_tasks.cpp) ----
+    // The tasks pane (creation makes it for its bar; tests without panes).
+    CTasksDlg* CreateTasksPane();
+    CTasksDlg* tasksDlg() const { return m_tasksDlg; }
+    // A task of a lesson page (its element's XML and the page's task-book
+    // file path) added to the tasks pane; "errorSendingTask" when the text
+    // holds no element.
+    void AddTaskToTasksPane(const std::string& taskXml, const std::string& file);
+    // The tasks pane's command 32876: the ticked tasks to the ticked,
+    // connected pupils as one named set, recorded in themes.xml.
+    void SendTasksToPupils();
+    // Command 32889: command 6 with the chosen set's ID to the ticked,
+    // connected pupils.
+    void OnGetSolution();
+    // Files a pupil's returned set under the frame's lock, one set at a
+    // time; a failure shows "erLoadFile" (one network box at a time), the
+    // views are refreshed. `peerName` names the pupil in netlog.log.
+    void OnPupilTasks(const std::string& text, const std::string& peerName);
+    // Tests fix the random generator's seed of the sendings.
+    void SetTaskSeed(std::optional<unsigned> seed) { m_taskSeed = seed; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -157,6 +219,23 @@ private:
     QMenu* m_modeMenu = nullptr;
     std::vector<std::string> m_splashStatuses;
     std::unique_ptr<platform::ipc::Listener> m_listener;
+
+    // The pupils' task sets.
+    std::vector<PupilRow> PupilRowsForTasks() const;
+    CTasksDlg* m_tasksDlg = nullptr;
+    std::mutex m_tasksMutex;
+    std::optional<unsigned> m_taskSeed;
+    bool m_refreshPending = false;
+
+    // The pupil network and the pupil list.
+    void OnNetworkMessageBox(const std::string& peerName, long long command);
+    friend class CPupilNetListener;
+    CPupilDlg* m_pupilDlg = nullptr;
+    std::unique_ptr<CPupilNetListener> m_net;
+    bool m_lessonRunning = false;
+    bool m_netBoxOpen = false;
+    // Connections (peer names in lower case) whose unknown command was shown.
+    std::set<std::string> m_netReported;
 };
 
 }  // namespace coursewright
