@@ -322,6 +322,28 @@ TEST_F(TasksNet, SendRequestAndFileTheReturnedSets)
     EXPECT_EQ(pupils[2]->Received()[4], "<cmdID>6</cmdID><data>" + id + "</data>");
 }
 
+TEST_F(TasksNet, ARequestWithoutANameOrWithAVanishedSetSendsNothing)
+{
+    connect(script(2));
+    ASSERT_TRUE(waitFor([&] { return identified(2); }));
+    tick(2);
+    root.write("users/teachers/7-А/Коваль/themes.xml",
+               "<?xml version=\"1.0\"?><Themes><Task ID=\"5\" name=\"Перша\"/></Themes>");
+    // Nothing chosen: no message, nothing sent.
+    requestSolutions("");
+    // The set vanished from themes.xml while the list was open.
+    whenShown<SelectThemeDLG>([this](SelectThemeDLG& dialog) {
+        dialog.list()->setCurrentRow(0);
+        root.write("users/teachers/7-А/Коваль/themes.xml", "<?xml version=\"1.0\"?><Themes></Themes>");
+        dialog.accept();
+    });
+    frame->OnGetSolution();
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_EQ(texts()[0].text, "Не вдалося завантажити файл " + places.ThemesPath() + ".");
+    QTest::qWait(200);
+    EXPECT_EQ(pupils[0]->Received().size(), 1u);
+}
+
 TEST_F(TasksNet, HostileReturnsChangeNothingOutsideTheKrFolder)
 {
     connect(script(2, "../../.."));
