@@ -98,6 +98,9 @@ std::string SafeNamePart(std::string_view text)
         std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
         if (i + length > text.size())
             length = text.size() - i;
+        // A file name holds at most 255 bytes: "task", the name, ".%d" and ".xml" must fit.
+        if (out.size() + length > kMaxNamePartBytes)
+            break;
         if (length == 1 && (c < 0x20 || c == 0x7F || c == '/' || c == '\\'))
             out += '_';
         else
