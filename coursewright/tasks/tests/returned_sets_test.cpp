@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <map>
 
@@ -178,10 +177,9 @@ TEST_F(ReturnedSetsTest, HostileReturnsStayInsideTheKrFolderAndTheNextSetStillFi
         {Payload("9", "7-Б", "Петренко", tiny), FilingOutcome::Refused},
     };
     for (const Case& c : cases) {
-        const auto start = std::chrono::steady_clock::now();
+        // Their speed is measured in bench/tasks_bench.cpp.
         const FilingResult result = file(c.payload);
         EXPECT_EQ(result.outcome, c.outcome) << c.payload.substr(0, 120);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.payload.substr(0, 120);
         for (const std::string& relative : result.files)
             EXPECT_EQ(fs::weakly_canonical(fixture.root + relative)
                           .string()
