@@ -201,11 +201,8 @@ void CCoursewrightMainFrame::OnPupilConnection(const std::string& peerName, bool
     if (!m_pupilDlg)
         return;
     CPupilDlg& list = *m_pupilDlg;
-    int row = -1;
-    for (int i = 0; i < list.GetPupilCount() && row < 0; ++i)
-        if (platform::text::equalsIgnoreCase(list.GetPupilText(i, CPupilDlg::ColComp), peerName))
-            row = i;
     m_netReported.erase(platform::text::asciiLower(peerName));
+    int row = list.FindPupil(peerName);
     if (!connected) {
         if (row >= 0) {
             list.SetPupilText(row, CPupilDlg::ColStatus, kStatusDisconnected);
@@ -213,6 +210,8 @@ void CCoursewrightMainFrame::OnPupilConnection(const std::string& peerName, bool
         }
         return;
     }
+    // The list is redrawn once, with the row complete.
+    list.setUpdatesEnabled(false);
     if (row < 0) {
         row = list.InsertPupil(list.GetPupilCount(), "");
         list.SetPupilData(row, -1);
@@ -222,6 +221,7 @@ void CCoursewrightMainFrame::OnPupilConnection(const std::string& peerName, bool
     list.SetPupilText(row, CPupilDlg::ColComp, peerName);
     list.SetPupilText(row, CPupilDlg::ColStatus, kStatusConnected);
     list.SetPupilActive(row, true);
+    list.setUpdatesEnabled(true);
     SendToPupil(peerName, BuildGreetingMessage());
 }
 
@@ -230,10 +230,7 @@ void CCoursewrightMainFrame::ParseNetMessage(const std::string& peerName, const 
     if (!m_pupilDlg)
         return;
     CPupilDlg& list = *m_pupilDlg;
-    int row = -1;
-    for (int i = 0; i < list.GetPupilCount() && row < 0; ++i)
-        if (platform::text::equalsIgnoreCase(list.GetPupilText(i, CPupilDlg::ColComp), peerName))
-            row = i;
+    const int row = list.FindPupil(peerName);
     if (row < 0)
         return;
     const PupilMessage parsed = coursewright::ParseNetMessage(message);
