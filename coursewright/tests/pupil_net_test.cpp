@@ -46,6 +46,12 @@ using pupil_sim::PupilScript;
 
 constexpr const char* kUnknownCommand = "Невідома мережева команда";
 
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 bool waitFor(const std::function<bool()>& done, int limitMs = 20000)
 {
     QElapsedTimer timer;
@@ -372,9 +378,12 @@ TEST_F(PupilNet, HostilePupilIsBoundedAndOthersAreServed)
     ASSERT_TRUE(waitFor([&] { return identified("Pc-3", "Учень 3"); }));
     EXPECT_EQ(boxes(), 1u);
     EXPECT_NE(readFile(netLogPath()).find("Message of Pc-2 longer than"), std::string::npos);
-    // Memory: the 10 MB were never held whole (nor copied on).
+    // Memory: the 10 MB were never held whole (nor copied on). A sanitizer's
+    // shadow memory grows with every byte touched: measured without one.
     const std::size_t grown = residentKiB() - std::min(residentKiB(), residentBefore);
-    EXPECT_LT(grown, 24u * 1024u) << grown << " KiB";
+    if (!kSanitized) {
+        EXPECT_LT(grown, 24u * 1024u) << grown << " KiB";
+    }
     EXPECT_EQ(snapshot(root.path()), before);
 }
 
