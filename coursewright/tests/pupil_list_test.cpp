@@ -214,6 +214,19 @@ TEST_F(PupilList, ModesFromTheMenuAndTheGroupBoxes)
     EXPECT_EQ(list->GetPupilData(0), 0);
     EXPECT_TRUE(frame->action(32805) == nullptr || frame->action(32805)->isChecked());
 
+    // One row leaving the group: selective, the others stay in it.
+    clickBox(0, CPupilDlg::ColGroup);
+    QApplication::processEvents();
+    EXPECT_EQ(groupBoxes(), (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(list->list()->GetHeaderCheckedState(CPupilDlg::ColGroup), 1);
+    EXPECT_EQ(frame->LessonMode(), 3);
+    EXPECT_EQ(list->GetMode(), 3);
+    // Ticking it again ticks every row: group mode once more.
+    clickBox(0, CPupilDlg::ColGroup);
+    EXPECT_EQ(list->list()->GetHeaderCheckedState(CPupilDlg::ColGroup), 2);
+    EXPECT_EQ(frame->LessonMode(), 1);
+    EXPECT_EQ(list->GetPupilText(0, CPupilDlg::ColLesson), "Урок Б");
+
     // Clearing it: individual mode, every lesson kept.
     clickHeader(CPupilDlg::ColGroup);
     EXPECT_EQ(groupBoxes(), (std::vector<int>{0, 0, 0}));
