@@ -189,16 +189,6 @@ FilingResult FileReturnedSet(std::string_view payload, const ReturnedSetPlaces& 
     } catch (const xml::Error&) {
     }
 
-    // toc.xml is written once the set's tasks are filed, and before an error
-    // is reported, so that the tasks filed stay listed: written after every
-    // task, a table of contents a pupil swelled with long titles would be
-    // written up to kMaxReturnedTasks times per set.
-    const auto failListingFiled = [&] {
-        if (!result.files.empty())
-            WriteFileWhole(tocPath, toc.xml());
-        return fail();
-    };
-
     std::error_code error;
     const fs::path kr = fs::weakly_canonical(places.KrFolder(), error);
     if (error)
@@ -228,13 +218,16 @@ FilingResult FileReturnedSet(std::string_view payload, const ReturnedSetPlaces& 
                 if (!IsTaskFileListed(pupilTheme, relative)) {
                     const WriteResult written = WriteNewFile(pupilFolder + name, text);
                     if (written == WriteResult::Failed)
-                        return failListingFiled();
+                        return fail();
                     if (written == WriteResult::Written) {
                         const xml::Node entry = pupilThemes.appendChild(toc.createElement("TASK"));
                         entry.setAttribute("file", relative);
                         entry.setAttribute("title", task.attribute("title").value_or(""));
                         entry.setAttribute("num", num);
                         result.files.push_back(relative);
+                        // Saved after every task: the tasks filed stay listed
+                        // whatever stops the rest of the set.
+                        toc.save(tocPath);
                         break;
                     }
                 }
@@ -244,10 +237,8 @@ FilingResult FileReturnedSet(std::string_view payload, const ReturnedSetPlaces& 
                 name = "task" + fileNum + suffix + ".xml";
             }
         }
-        if (!result.files.empty())
-            toc.save(tocPath);
     } catch (const xml::Error&) {
-        return failListingFiled();
+        return fail();
     }
     result.outcome = FilingOutcome::Filed;
     return result;
