@@ -459,10 +459,11 @@ TEST(PupilServer, PortTakenIsReportedAndTheFrameRunsOn)
     address.sin_family = AF_INET;
     address.sin_port = htons(27005);
     address.sin_addr.s_addr = htonl(INADDR_ANY);
-    // Reusing the address as the server does: connections of earlier cases
-    // may wait out their close on the port.
+    // Earlier cases' connections may linger in TIME_WAIT on the port; a
+    // listener, as the server's own, binds past them and still keeps the
+    // server out.
     const int on = 1;
-    ::setsockopt(blocker, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    ASSERT_EQ(::setsockopt(blocker, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on), 0);
     ASSERT_EQ(::bind(blocker, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(::listen(blocker, 1), 0);
 

@@ -127,6 +127,12 @@ TEST_F(ReturnedSetsTest, NamesAreMadeSafeFolderNames)
         cyrillic += "ї";
     EXPECT_EQ(SafeNamePart(cyrillic).size(), 128u);
     EXPECT_EQ(SafeNamePart(cyrillic + "/").size(), 128u);
+    // Four-byte characters: cut at 200 bytes, so a file name stays under 255.
+    std::string wide;
+    for (int i = 0; i < 64; ++i)
+        wide += "\xF0\x9F\x93\x98";
+    EXPECT_EQ(SafeNamePart(wide).size(), 200u);
+    EXPECT_EQ(file(Payload("123", wide, wide, ReturnedTask(wide))).outcome, FilingOutcome::Filed);
 }
 
 TEST_F(ReturnedSetsTest, HostileReturnsStayInsideTheKrFolderAndTheNextSetStillFiles)
