@@ -6,7 +6,10 @@
 // hostile pupil.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTest>
 
 #include <arpa/inet.h>
@@ -347,6 +350,48 @@ TEST_F(PupilNet, ReassemblyThroughTheFrame)
     frame->ParseNetMessage("Pc-77", pupil_sim::IdentityMessage("1", "Хтось"));
     EXPECT_EQ(boxes(), 1u);
     EXPECT_EQ(list->GetPupilCount(), 1);
+}
+
+// A real modal box: while it is open, another pupil's unknown command goes
+// to the log instead of a second box.
+TEST_F(PupilNet, OneNetworkBoxIsOpenAtATime)
+{
+    platform::setMessageRecorder(nullptr);
+    CSimulatedPupil& first = connect(script(2, Identify::Never));
+    CSimulatedPupil& second = connect(script(3, Identify::Never));
+    ASSERT_TRUE(waitFor([&] { return first.Received().size() == 1 && second.Received().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return list->GetPupilCount() == 2; }));
+
+    int boxesSeen = 0;
+    QWidget* open = nullptr;
+    bool secondSent = false;
+    int ticksOpen = 0;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (box != open) {
+            open = box;
+            ++boxesSeen;
+            EXPECT_EQ(box->text().toStdString(), kUnknownCommand);
+        }
+        if (!secondSent) {
+            secondSent = second.Send("<cmdID>8</cmdID><data></data>");
+            return;
+        }
+        // Closed once the second command is logged (or after 3 s, failing).
+        if (readFile(netLogPath()).find("Unknown network command 8 from Pc-3") != std::string::npos ||
+            ++ticksOpen > 150)
+            box->reject();
+    });
+    watch.start();
+    first.Send("<cmdID>9</cmdID><data></data>");
+    ASSERT_TRUE(waitFor([&] { return secondSent && !QApplication::activeModalWidget(); }));
+    QTest::qWait(200);
+    EXPECT_EQ(boxesSeen, 1);
+    EXPECT_NE(readFile(netLogPath()).find("Unknown network command 8 from Pc-3"), std::string::npos);
 }
 
 TEST_F(PupilNet, HostilePupilIsBoundedAndOthersAreServed)
