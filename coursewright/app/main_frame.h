@@ -76,6 +76,35 @@ public:
     void SetLessonMode(int mode);
     int LessonMode() const { return m_lessonMode; }
 
+    // ---- The lesson being built and its life cycle (lesson_cycle.cpp) ----
+    // Asks to save a changed lesson: false when the teacher cancels, or
+    // answers Yes and the save does not end with OK.
+    bool QuestionSaveLesson();
+    // Opens a saved lesson into the lesson document and the lesson view once
+    // QuestionSaveLesson agrees (still true when it refuses: nothing changes);
+    // false when the file does not load or its root is not LESSON.
+    bool OpenLesson(const std::string& path);
+    // The lesson-changed flag ("lesson unsaved"): set by a new lesson and
+    // every change, cleared by a save that ends with OK and by OpenLesson.
+    void SetLessonChanged(bool changed) { m_lessonChanged = changed; }
+    bool IsLessonChanged() const { return m_lessonChanged; }
+    const std::string& CurrentLessonPath() const { return m_currentLessonPath; }
+    void ClearCurrentLessonPath() { m_currentLessonPath.clear(); }
+    const std::string& SavedLessonPath() const { return m_savedLessonPath; }
+    bool IsLessonRunning() const { return m_lessonRunning; }
+    void OnNewLesson();
+    void OnSaveLesson();
+    void OnStartLesson();
+    void OnEndLesson();
+    // False when the teacher declines to end the lesson.
+    bool EndLesson();
+    // stopped true: start and the modes usable, end greyed; false the reverse.
+    void EnableLessonCommands(bool stopped);
+    // Tasks from sibling programs (task_arrival.cpp): a received text filed
+    // into its library, or written back to the file it came from.
+    void OnTaskArrived(std::uint32_t code);
+    void AddTaskToLibrary(const std::string& folder, const std::string& text, const std::string& caption);
+
     void EnterFullScreen();
     void LeaveFullScreen();
     bool IsFullScreen() const { return m_fullScreen; }
@@ -157,6 +186,12 @@ private:
     QMenu* m_modeMenu = nullptr;
     std::vector<std::string> m_splashStatuses;
     std::unique_ptr<platform::ipc::Listener> m_listener;
+
+    // The lesson being built and its life cycle.
+    std::string m_currentLessonPath;
+    std::string m_savedLessonPath;
+    bool m_lessonChanged = false;
+    bool m_lessonRunning = false;
 };
 
 }  // namespace coursewright
