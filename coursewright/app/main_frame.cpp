@@ -22,6 +22,7 @@
 #include "coursewright/views/content_view.h"
 #include "coursewright/views/lesson_view.h"
 #include "platform/ipc/ipc.h"
+#include "platform/xml.h"
 #include "shared/language.h"
 #include "shared/print/print_html_view.h"
 #include "shared/programs.h"
@@ -112,8 +113,6 @@ platform::MessageAnswer CCoursewrightMainFrame::DoMessageBox(const std::string& 
 {
     return ShowProgramMessage(text, buttons, this);
 }
-
-void CCoursewrightMainFrame::OnCopyData(std::uint32_t /*code*/, std::string text) { m_copyData = std::move(text); }
 
 void CCoursewrightMainFrame::SetSplashStatus(shared::CSplashScreen& splash, const char* key)
 {
@@ -390,6 +389,9 @@ void CCoursewrightMainFrame::closeEvent(QCloseEvent* event)
 
 bool CCoursewrightMainFrame::OnClose()
 {
+    // A changed lesson may be saved first.
+    if (!QuestionSaveLesson())
+        return false;
     // The sibling programs a teacher may have started go with this one.
     std::vector<std::string> siblings;
     for (const int kind : {shared::ProgramKind::Curvance, shared::ProgramKind::Stepwell}) {

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,6 +21,9 @@ class QMenu;
 
 namespace platform::ipc {
 class Listener;
+}
+namespace platform::xml {
+class Document;
 }
 namespace shared {
 class CDockingPaneBar;
@@ -92,6 +96,8 @@ public:
     void ClearCurrentLessonPath() { m_currentLessonPath.clear(); }
     const std::string& SavedLessonPath() const { return m_savedLessonPath; }
     bool IsLessonRunning() const { return m_lessonRunning; }
+    // The lesson being built (curlesson.xml) or opened; null before the first.
+    platform::xml::Document* LessonDocument() const { return m_lessonDocument.get(); }
     void OnNewLesson();
     void OnSaveLesson();
     void OnStartLesson();
@@ -102,7 +108,7 @@ public:
     void EnableLessonCommands(bool stopped);
     // Tasks from sibling programs (task_arrival.cpp): a received text filed
     // into its library, or written back to the file it came from.
-    void OnTaskArrived(std::uint32_t code);
+    void OnTaskArrived();
     void AddTaskToLibrary(const std::string& folder, const std::string& text, const std::string& caption);
 
     void EnterFullScreen();
@@ -192,6 +198,12 @@ private:
     std::string m_savedLessonPath;
     bool m_lessonChanged = false;
     bool m_lessonRunning = false;
+    std::unique_ptr<platform::xml::Document> m_lessonDocument;
+    // Shows the save dialog over the lesson; true when it ended with OK.
+    bool SaveLesson();
+    // Received tasks waiting to be filed, one at a time.
+    std::deque<std::pair<std::uint32_t, std::string>> m_arrivedTasks;
+    bool m_filingTask = false;
 };
 
 }  // namespace coursewright
