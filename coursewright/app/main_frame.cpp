@@ -253,6 +253,8 @@ void CCoursewrightMainFrame::BuildMenuBar()
         {kCmdMethodicalNotes, &CCoursewrightMainFrame::OnMethodicalNotes},
         {kCmdUserManual, &CCoursewrightMainFrame::OnUserManual},
         {kCmdAbout, &CCoursewrightMainFrame::OnAbout},
+        {kCmdNewLesson, &CCoursewrightMainFrame::OnNewLesson},
+        {kCmdSaveLesson, &CCoursewrightMainFrame::OnSaveLesson},
     };
     for (const auto& [id, handler] : handlers) {
         // The menu's tick is the handler's to set, not the click's.

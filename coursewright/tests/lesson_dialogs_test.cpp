@@ -20,6 +20,7 @@
 #include "coursewright/app/new_lesson_dlg.h"
 #include "coursewright/app/save_lesson_dlg.h"
 #include "coursewright/lessons/tests/lessons_fixture.h"
+#include "coursewright/tests/modal_steps.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
 #include "platform/xml.h"
@@ -31,42 +32,13 @@ namespace {
 namespace fs = std::filesystem;
 namespace xml = platform::xml;
 using test::readText;
+using test::answerNumber;
+using test::whenModal;
 using test::writeText;
 
 void saveShot(QWidget& widget, const char* name)
 {
     ASSERT_TRUE(widget.grab().save(QStringLiteral(COURSEWRIGHT_PNG_DIR "/") + name));
-}
-
-// Runs `step` on the modal dialog named `name` once it shows.
-void whenModal(const QString& name, std::function<void(QDialog&)> step)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, name, step] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() != name || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        step(*dialog);
-    });
-    timer->start();
-}
-
-// Types a number (and a title) into the number question and presses OK;
-// `next` runs just before (to watch for the next question).
-void answerNumber(const QString& number, const QString& title = {}, std::function<void()> next = {})
-{
-    whenModal(QStringLiteral("1333"), [number, title, next](QDialog& dialog) {
-        auto& ask = static_cast<CSNewLessonDlg&>(dialog);
-        if (next)
-            next();
-        ask.numberEdit()->setText(number);
-        if (!title.isNull())
-            ask.titleEdit()->setText(title);
-        QTest::mouseClick(static_cast<QPushButton*>(ask.control(CLessonNumberDlg::kOk)), Qt::LeftButton);
-    });
 }
 
 TEST(LessonDialogs, NewLessonDialogNeedsBothTextsTrimmed)
