@@ -7,6 +7,7 @@
 #include "coursewright/app/command_ids.h"
 #include "coursewright/app/main_frame.h"
 #include "coursewright/app/new_lesson_dlg.h"
+#include "coursewright/app/pupil_dlg.h"
 #include "coursewright/app/save_lesson_dlg.h"
 #include "coursewright/lessons/lesson_files.h"
 #include "coursewright/model/library_list.h"
@@ -156,6 +157,8 @@ void CCoursewrightMainFrame::EnableLessonCommands(bool stopped)
     EnableCommand(kCmdEndLesson, !stopped);
     for (const int id : {kCmdStartLesson, kCmdModeGroup, kCmdModeIndividual, kCmdModeSelective})
         EnableCommand(id, stopped);
+    if (m_pupilDlg)
+        m_pupilDlg->EnableList(stopped);
 }
 
 }  // namespace coursewright

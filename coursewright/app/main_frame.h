@@ -11,9 +11,12 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "coursewright/lessons/lesson_start.h"
+#include "coursewright/model/lesson_choice.h"
 #include "platform/message_box.h"
 
 class QAction;
@@ -39,6 +42,8 @@ class CContentFrame;
 class CContentView;
 class CLessonFrame;
 class CLessonView;
+class CPupilDlg;
+class CPupilNetListener;
 
 class CCoursewrightMainFrame : public QMainWindow {
 public:
@@ -95,7 +100,6 @@ public:
     const std::string& CurrentLessonPath() const { return m_currentLessonPath; }
     void ClearCurrentLessonPath() { m_currentLessonPath.clear(); }
     const std::string& SavedLessonPath() const { return m_savedLessonPath; }
-    bool IsLessonRunning() const { return m_lessonRunning; }
     // The lesson being built (curlesson.xml) or opened; null before the first.
     platform::xml::Document* LessonDocument() const { return m_lessonDocument.get(); }
     void OnNewLesson();
@@ -106,6 +110,11 @@ public:
     bool EndLesson();
     // stopped true: start and the modes usable, end greyed; false the reverse.
     void EnableLessonCommands(bool stopped);
+    // Sends a pupil its lesson's task files (command 3 each): the first at
+    // once, the others kLessonFileSpacingMs apart from a timer of that
+    // pupil's, so the window goes on meanwhile; dropped when the lesson ends.
+    void SendLessonFiles(const std::string& address, std::vector<TaskFileSend> files);
+    static constexpr int kLessonFileSpacingMs = 500;
     // Tasks from sibling programs (task_arrival.cpp): a received text filed
     // into its library, or written back to the file it came from.
     void OnTaskArrived();
@@ -159,6 +168,40 @@ public:
     // The splash screen's status texts, in the order shown.
     const std::vector<std::string>& splashStatuses() const { return m_splashStatuses; }
 
+    // ---- the pupil network (main_frame_net.cpp) ----
+    // The pupil server: one listening socket on port "27005" whose accepted
+    // connections report to the frame. Watcher threads only cut messages
+    // and queue them with the connection events to this thread, in order.
+    bool InitNetwork();
+    bool StartServer();
+    // Closes the server and every pupil connection (the frame's close).
+    void CloseNetwork();
+    bool IsServerRunning() const;
+    // Writes a message to the open connection of that peer name (letter
+    // case ignored); one that does not go out within 5 s is closed and its
+    // row greyed. Nothing for a pupil who is not connected.
+    void SendToPupil(const std::string& peerName, const std::string& message);
+    void OnPupilConnection(const std::string& peerName, bool connected);
+    // A whole message from a pupil (UTF-8): the command switch.
+    void ParseNetMessage(const std::string& peerName, const std::string& message);
+    // Lesson navigation mirrored to the pupils (the chapter view queues it
+    // with PostLessonAction); only while a lesson runs, never in mode 2.
+    void OnLessonAction(const std::string& target, bool scriptLink);
+    void PostLessonAction(std::string target, bool scriptLink);
+    // A returned task set's payload (command 5), for the tasks pane.
+    void OnPupilTasks(const std::string& text);
+    void SetLessonRunning(bool running) { m_lessonRunning = running; }
+    bool IsLessonRunning() const { return m_lessonRunning; }
+    int GetPupilCount() const;
+    CPupilDlg* pupilDlg() const { return m_pupilDlg; }
+    // The pupil list (creation makes it for its pane; tests without panes).
+    void CreatePupilPane();
+    // Creation's step 4: InitNetwork and StartServer, a failure told by
+    // "netInitFailed" or "netSrvFailed"; the program runs on without them.
+    void StartPupilServer();
+    // The lesson selection (choose_lesson.cpp): the chosen lesson or page.
+    std::optional<ChosenLesson> ChooseLesson();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -193,17 +236,34 @@ private:
     std::vector<std::string> m_splashStatuses;
     std::unique_ptr<platform::ipc::Listener> m_listener;
 
+    // The pupil network and the pupil list.
+    void OnNetworkMessageBox(const std::string& peerName, long long command);
+    friend class CPupilNetListener;
+    CPupilDlg* m_pupilDlg = nullptr;
+    std::unique_ptr<CPupilNetListener> m_net;
+    bool m_lessonRunning = false;
+    bool m_netBoxOpen = false;
+    // Connections (peer names in lower case) whose unknown command was shown.
+    std::set<std::string> m_netReported;
+
     // The lesson being built and its life cycle.
     std::string m_currentLessonPath;
     std::string m_savedLessonPath;
     bool m_lessonChanged = false;
-    bool m_lessonRunning = false;
     std::unique_ptr<platform::xml::Document> m_lessonDocument;
     // Shows the save dialog over the lesson; true when it ended with OK.
     bool SaveLesson();
     // Received tasks waiting to be filed, one at a time.
     std::deque<std::pair<std::uint32_t, std::string>> m_arrivedTasks;
     bool m_filingTask = false;
+    // The lesson held with the pupils (lesson_run.cpp): each pupil's task
+    // files still to go, and what the teacher's screen showed before.
+    struct LessonFileQueue;
+    std::vector<std::shared_ptr<LessonFileQueue>> m_lessonFileQueues;
+    std::string m_lessonViewBefore;
+    std::string m_chapterViewBefore;
+    bool m_contentBarBefore = false;
+    bool m_lessonBarBefore = false;
 };
 
 }  // namespace coursewright
