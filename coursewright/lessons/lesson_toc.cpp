@@ -220,20 +220,30 @@ std::string CLessonToc::FileValueOfNumber(std::string_view number) const
     return FileValueOf(m_installRoot, FullPathOf(number));
 }
 
-bool CLessonToc::IsTaken(std::string_view number) const
+std::set<std::string> CLessonToc::ListedFiles() const
 {
-    const std::string value = FileValueOfNumber(number);
-    if (m_toc.root() &&
-        xml::selectSingle(*m_toc.root(), "//*[name() = $entry][@file = $file]", {{"entry", m_entryName}, {"file", value}}))
-        return true;
-    return platform::paths::findCaseInsensitive(FullPathOf(number)).has_value();
+    std::set<std::string> files;
+    if (m_toc.root())
+        for (const xml::Node& entry : xml::selectList(*m_toc.root(), "//*[name() = $entry]", {{"entry", m_entryName}}))
+            if (std::optional<std::string> file = entry.attribute("file"))
+                files.insert(std::move(*file));
+    return files;
 }
+
+bool CLessonToc::IsTaken(std::string_view number, const std::set<std::string>& listed) const
+{
+    return listed.count(FileValueOfNumber(number)) ||
+           platform::paths::findCaseInsensitive(FullPathOf(number)).has_value();
+}
+
+bool CLessonToc::IsTaken(std::string_view number) const { return IsTaken(number, ListedFiles()); }
 
 std::string CLessonToc::FreeCounterNumber(std::string_view base) const
 {
+    const std::set<std::string> listed = ListedFiles();
     for (long long counter = 1;; ++counter) {
         std::string number = std::string(base) + "." + platform::text::formatInt(counter);
-        if (!IsTaken(number))
+        if (!IsTaken(number, listed))
             return number;
     }
 }
@@ -261,7 +271,11 @@ FilingResult CLessonToc::File(xml::Document& document, const std::optional<xml::
     };
     std::vector<Planned> planned;
     std::set<std::string> plannedNumbers;
-    const auto taken = [&](const std::string& number) { return plannedNumbers.count(number) || IsTaken(number); };
+    // No entry is added before every number is known: one listing serves.
+    const std::set<std::string> listed = ListedFiles();
+    const auto taken = [&](const std::string& number) {
+        return plannedNumbers.count(number) || IsTaken(number, listed);
+    };
     for (const xml::Node& element : elements) {
         const std::string prefilled = element.attribute("num").value_or("");
         if (!element.attribute("num"))

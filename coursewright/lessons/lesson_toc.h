@@ -14,6 +14,7 @@
 // leaves the old file whole.
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -139,6 +140,9 @@ public:
 
 private:
     platform::xml::Node ContainerOf(const platform::xml::Node& element) const;
+    // The `file` of every entry of this folder's kind.
+    std::set<std::string> ListedFiles() const;
+    bool IsTaken(std::string_view number, const std::set<std::string>& listed) const;
     std::vector<TocItem> Fill(const platform::xml::Node& container) const;
 
     std::string m_installRoot;

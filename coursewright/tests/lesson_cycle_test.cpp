@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <QElapsedTimer>
 
@@ -20,10 +21,15 @@
 
 #include "coursewright/app/command_ids.h"
 #include "coursewright/app/main_frame.h"
+#include "coursewright/app/pupil_dlg.h"
 #include "coursewright/app/save_lesson_dlg.h"
 #include "coursewright/model/teacher_login.h"
 #include "coursewright/tests/modal_steps.h"
+#include "coursewright/tests/pupil_sim/pupil_sim.h"
 #include "coursewright/tests/stage_root.h"
+#include "coursewright/views/lesson_view.h"
+#include "platform/net.h"
+#include "shared/widgets/xlist_ctrl.h"
 #include "platform/ipc/ipc.h"
 #include "platform/message_box.h"
 #include "platform/shell.h"
@@ -298,6 +304,82 @@ TEST_F(LessonFrame, TasksFromSiblingPrograms)
     ASSERT_TRUE(waitFor([&] { return testsupport::readFile(task2).find("<SOLUTION>") != std::string::npos; }));
     EXPECT_EQ(testsupport::readFile(task2).find("location"), std::string::npos);
     EXPECT_EQ(dialogs.size(), 7u);
+}
+
+TEST_F(LessonFrame, StartSwitchesTheTeachersViewsAndEndRestoresThem)
+{
+    platform::net::setNameLookup([](std::uint32_t address, std::string& name) {
+        const std::string dotted = platform::net::dottedAddress(address);
+        name = "Pc-" + dotted.substr(dotted.rfind('.') + 1);
+        return 0;
+    });
+    const std::string lessonFile = "users/teachers/Алгебра/Вчитель Тест/blessons/tessaly/lesson_7.xml";
+    std::ofstream(root->path() + lessonFile) << "<LESSON title=\"Сьомий\"><CONTENT/></LESSON>";
+    pupil_sim::PupilScript script;
+    script.localAddress = "127.0.0.2";
+    script.className = "7-А";
+    script.name = "Учень";
+    pupil_sim::CSimulatedPupil pupil(script);
+    ASSERT_TRUE(pupil.Connect("127.0.0.1", 27005));
+    CPupilDlg* list = frame->pupilDlg();
+    ASSERT_TRUE(waitFor([&] { return list->GetPupilCount() == 1; }));
+    list->SetLessonChooser([&]() -> std::optional<ChosenLesson> {
+        auto document = std::make_shared<xml::Document>(
+            xml::Document::loadText("<LESSON file=\"" + lessonFile + "\" title=\"Сьомий\"/>"));
+        return ChosenLesson{document, *document->root()};
+    });
+    list->SetPupilCheck(0, CPupilDlg::ColCheck, 1);
+    list->OnAddLesCheckPupils();
+    list->SetPupilCheck(0, CPupilDlg::ColGroup, 1);
+    ASSERT_TRUE(waitFor([&] { return !frame->GetStartPageUrl().empty() && !frame->lessonView()->url().isEmpty(); }));
+    const QUrl lessonBefore = frame->lessonView()->url();
+    const bool contentShown = frame->contentBar()->isVisible();
+
+    // Selective mode, the row ticked: the teacher sees the pupil's lesson.
+    frame->action(kCmdStartLesson)->trigger();
+    ASSERT_TRUE(pupil.WaitForMessages(2, std::chrono::seconds(10)));
+    EXPECT_EQ(messages.messages.back().text, shared::GetLangString("translationLes"));
+    EXPECT_TRUE(waitFor([&] {
+        return frame->lessonView()->url().toLocalFile().toStdString() == root->path() + lessonFile;
+    }));
+    EXPECT_FALSE(frame->contentBar()->isVisible());
+    EXPECT_TRUE(frame->lessonBar()->isVisible());
+    EXPECT_FALSE(frame->action(kCmdViewContent)->isEnabled());
+    EXPECT_TRUE(frame->action(kCmdViewLesson)->isChecked());
+    EXPECT_FALSE(frame->action(kCmdStartLesson)->isEnabled());
+    EXPECT_FALSE(frame->action(kCmdModeGroup)->isEnabled());
+    EXPECT_TRUE(frame->action(kCmdEndLesson)->isEnabled());
+    EXPECT_FALSE(list->list()->isEnabled());
+
+    messages.answers = {platform::MessageAnswer::Yes};
+    frame->action(kCmdEndLesson)->trigger();
+    ASSERT_TRUE(pupil.WaitForMessages(3, std::chrono::seconds(10)));
+    EXPECT_EQ(pupil.Received()[2], "<cmdID>4</cmdID><data><LESSON act=\"stop\"></LESSON></data>");
+    EXPECT_TRUE(waitFor([&] { return frame->lessonView()->url() == lessonBefore; }));
+    EXPECT_EQ(frame->contentBar()->isVisible(), contentShown);
+    EXPECT_FALSE(frame->lessonBar()->isVisible());
+    EXPECT_TRUE(frame->action(kCmdViewContent)->isEnabled());
+    EXPECT_FALSE(frame->action(kCmdViewLesson)->isChecked());
+    EXPECT_TRUE(frame->action(kCmdStartLesson)->isEnabled());
+    EXPECT_FALSE(frame->action(kCmdEndLesson)->isEnabled());
+    EXPECT_TRUE(list->list()->isEnabled());
+
+    // Individual mode: the teacher's views stay as they are.
+    frame->action(kCmdModeIndividual)->trigger();
+    list->SetPupilCheck(0, CPupilDlg::ColCheck, 1);
+    list->OnAddLesCheckPupils();
+    const std::size_t told = messages.messages.size();
+    frame->action(kCmdStartLesson)->trigger();
+    ASSERT_TRUE(pupil.WaitForMessages(4, std::chrono::seconds(10)));
+    QTest::qWait(200);
+    EXPECT_EQ(messages.messages.size(), told);
+    EXPECT_EQ(frame->lessonView()->url(), lessonBefore);
+    EXPECT_EQ(frame->contentBar()->isVisible(), contentShown);
+    EXPECT_TRUE(frame->action(kCmdViewContent)->isEnabled());
+    messages.answers = {platform::MessageAnswer::Yes};
+    frame->action(kCmdEndLesson)->trigger();
+    ASSERT_TRUE(pupil.WaitForMessages(5, std::chrono::seconds(10)));
+    platform::net::setNameLookup({});
 }
 
 }  // namespace
