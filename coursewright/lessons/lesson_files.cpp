@@ -1,11 +1,5 @@
 #include "coursewright/lessons/lesson_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -71,51 +65,6 @@ std::string TeacherLessonsFolder(std::string_view installRoot, std::string_view 
 std::string ModuleLibraryFolder(std::string_view installRoot, std::string_view module, std::string_view library)
 {
     return std::string(installRoot) + "modules/" + std::string(module) + "/" + std::string(library) + "/";
-}
-
-std::string ElementText(const platform::xml::Node& element)
-{
-    platform::xml::Document copy;
-    copy.node().appendChild(copy.importNode(element));
-    std::string text = copy.xml();
-    if (text.rfind("<?xml ", 0) == 0) {
-        std::size_t end = text.find("?>");
-        end = end == std::string::npos ? 0 : end + 2;
-        while (end < text.size() && (text[end] == '\n' || text[end] == '\r'))
-            ++end;
-        text.erase(0, end);
-    }
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
-}
-
-void WriteFileAtomically(const std::string& path, std::string_view bytes)
-{
-    std::string temporary = path + ".tmp-XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        throw platform::xml::Error(platform::xml::ErrorKind::Io, path, 0,
-                                   std::string("cannot create a file: ") + std::strerror(errno));
-    int failure = 0;
-    for (std::size_t done = 0; done < bytes.size() && !failure;) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno != EINTR)
-            failure = errno;
-        else if (written > 0)
-            done += static_cast<std::size_t>(written);
-    }
-    if (!failure && (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0))
-        failure = errno;
-    if (::close(fd) != 0 && !failure)
-        failure = errno;
-    if (!failure && ::rename(temporary.c_str(), path.c_str()) != 0)
-        failure = errno;
-    if (failure) {
-        ::unlink(temporary.c_str());
-        throw platform::xml::Error(platform::xml::ErrorKind::Io, path, 0,
-                                   std::string("cannot write the file: ") + std::strerror(failure));
-    }
 }
 
 bool IsFileNumber(std::string_view number)

@@ -8,8 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/xml.h"
-
 namespace coursewright {
 
 inline constexpr const char* kCurrentLessonFile = "kernel/temp/blesson/curlesson.xml";
@@ -44,13 +42,6 @@ std::string TeacherLessonsFolder(std::string_view installRoot, std::string_view 
                                  std::string_view userName, std::string_view classWord);
 // A module's task library: root + "modules/" + module + "/" + library + "/".
 std::string ModuleLibraryFolder(std::string_view installRoot, std::string_view module, std::string_view library);
-
-// The element's markup in UTF-8 (characters as themselves, not references).
-std::string ElementText(const platform::xml::Node& element);
-// Writes `bytes` through a temporary file in the same folder renamed over
-// `path`: on failure the old file is left whole. Throws platform::xml::Error
-// (Io).
-void WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // A number that may name a file: one or more ASCII digits.
 bool IsFileNumber(std::string_view number);

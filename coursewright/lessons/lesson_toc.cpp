@@ -7,6 +7,7 @@
 
 #include "coursewright/lessons/lesson_files.h"
 #include "coursewright/model/teacher_login.h"
+#include "coursewright/tasks/tasks_data.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "shared/language.h"
@@ -359,7 +360,8 @@ FilingResult CLessonToc::File(xml::Document& document, const std::optional<xml::
             std::error_code ignored;
             fs::create_directories(fs::path(path).parent_path(), ignored);
             if (returnedSet) {
-                WriteFileAtomically(path, std::string(kSetTaskPrologue) + ElementText(item.element));
+                if (!WriteFileWhole(path, std::string(kSetTaskPrologue) + ElementXml(item.element)))
+                    throw xml::Error(xml::ErrorKind::Io, path, 0, "cannot write the file");
             } else {
                 document.save(path);
             }

@@ -7,6 +7,7 @@
 
 #include "coursewright/lessons/lesson_files.h"
 #include "coursewright/lessons/tests/lessons_fixture.h"
+#include "coursewright/tasks/tasks_data.h"
 #include "platform/xml.h"
 
 namespace coursewright {
@@ -95,7 +96,7 @@ TEST_F(LessonsRoot, AddThemeFollowsDepthAndKind)
         EXPECT_EQ(treeText(toc.Tree()), c.tree) << c.selected.value_or("none");
         if (c.result == AddThemeResult::Added) {
             ASSERT_TRUE(added);
-            EXPECT_EQ(ElementText(*added), "<THEME title=\"Нова тема\"><THEMES/></THEME>");
+            EXPECT_EQ(ElementXml(*added), "<THEME title=\"Нова тема\"><THEMES/></THEME>");
         }
     }
     // A new theme stays in memory until a write.
