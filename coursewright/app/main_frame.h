@@ -88,7 +88,7 @@ public:
     void SetLessonMode(int mode);
     int LessonMode() const { return m_lessonMode; }
 
-    // ---- The lesson being built and its life cycle (lesson_cycle.cpp) ----
+    // ---- The lesson being built (lesson_cycle.cpp) and held (lesson_run.cpp) ----
     // Asks to save a changed lesson: false when the teacher cancels, or
     // answers Yes and the save does not end with OK.
     bool QuestionSaveLesson();
@@ -118,7 +118,7 @@ public:
     // pupil's, so the window goes on meanwhile; dropped when the lesson ends.
     void SendLessonFiles(const std::string& address, std::vector<TaskFileSend> files);
     static constexpr int kLessonFileSpacingMs = 500;
-    // Tasks from sibling programs (task_arrival.cpp): a received text filed
+    // Tasks from sibling programs (received_tasks.cpp): a received text filed
     // into its library, or written back to the file it came from.
     void OnTaskArrived();
     void AddTaskToLibrary(const std::string& folder, const std::string& text, const std::string& caption);

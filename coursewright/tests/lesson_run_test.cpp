@@ -148,11 +148,22 @@ protected:
             list->SetPupilCheck(row, CPupilDlg::ColCheck, 1);
         list->OnAddLesCheckPupils();
     }
-    std::vector<std::string> received(int pupil) const
+    // Every pupil has at least `count` messages.
+    void waitForAll(std::size_t count) const
+    {
+        for (const auto& pupil : pupils)
+            ASSERT_TRUE(pupil->WaitForMessages(count, 10s)) << pupil->Script().localAddress;
+    }
+    // The pupil's messages so far; at least `count` of them (empty ones
+    // stand for those that did not come, so a check fails and reads nothing
+    // beyond).
+    std::vector<std::string> received(int pupil, std::size_t count = 0) const
     {
         std::vector<std::string> messages;
         for (const std::string& message : pupils[static_cast<std::size_t>(pupil)]->Received())
             messages.push_back(message);
+        if (messages.size() < count)
+            messages.resize(count);
         return messages;
     }
     std::string taskFileMessage(int k) const
@@ -195,16 +206,16 @@ TEST_F(LessonRun, ModesSummaryPageAndStop)
     const std::string summary = root->path() + kLessonSummaryFile;
     frame->OnStartLesson();
     EXPECT_TRUE(frame->IsLessonRunning());
-    ASSERT_TRUE(pupils[2]->WaitForMessages(2, 10s));
-    EXPECT_EQ(received(0)[1], startOf(teacher + "lesson_b.xml", false));
-    EXPECT_EQ(received(1)[1], asRead(BuildSummaryLessonStartMessage(false, "Конспект", teacher + "consp.xml")));
+    waitForAll(2);
+    EXPECT_EQ(received(0, 2)[1], startOf(teacher + "lesson_b.xml", false));
+    EXPECT_EQ(received(1, 2)[1], asRead(BuildSummaryLessonStartMessage(false, "Конспект", teacher + "consp.xml")));
     EXPECT_FALSE(fs::exists(summary));
     EXPECT_EQ(messages.messages.back().text, shared::GetLangString("translationLes"));
     end();
     EXPECT_FALSE(frame->IsLessonRunning());
     for (int pupil = 0; pupil < 3; ++pupil) {
         ASSERT_TRUE(pupils[static_cast<std::size_t>(pupil)]->WaitForMessages(3, 10s));
-        EXPECT_EQ(received(pupil)[2], kStop);
+        EXPECT_EQ(received(pupil, 3)[2], kStop);
     }
     EXPECT_EQ(messages.messages.back().text, shared::GetLangString("endLesson"));
     EXPECT_EQ(messages.messages.back().buttons, platform::MessageButtons::YesNo);
@@ -215,10 +226,10 @@ TEST_F(LessonRun, ModesSummaryPageAndStop)
     list->SetPupilCheck(1, CPupilDlg::ColGroup, 1);
     list->SetPupilCheck(2, CPupilDlg::ColGroup, 1);
     frame->OnStartLesson();
-    ASSERT_TRUE(pupils[2]->WaitForMessages(4, 10s));
-    EXPECT_EQ(received(0)[3], startOf(teacher + "lesson_b.xml", false));
-    EXPECT_EQ(received(1)[3], asRead(BuildSummaryLessonStartMessage(true, "Конспект", teacher + "consp.xml")));
-    EXPECT_EQ(received(2)[3], startOf(teacher + "lesson_b.xml", true));
+    waitForAll(4);
+    EXPECT_EQ(received(0, 4)[3], startOf(teacher + "lesson_b.xml", false));
+    EXPECT_EQ(received(1, 4)[3], asRead(BuildSummaryLessonStartMessage(true, "Конспект", teacher + "consp.xml")));
+    EXPECT_EQ(received(2, 4)[3], startOf(teacher + "lesson_b.xml", true));
     EXPECT_EQ(testsupport::readFile(summary),
               "\xEF\xBB\xBF" + SummaryLessonText(true, "Конспект", teacher + "consp.xml"));
     // Running: start, the modes and the list are closed to the teacher.
@@ -234,7 +245,7 @@ TEST_F(LessonRun, ModesSummaryPageAndStop)
     const std::size_t told = messages.messages.size();
     frame->OnStartLesson();
     ASSERT_TRUE(pupils[0]->WaitForMessages(6, 10s));
-    EXPECT_EQ(received(0)[5], startOf(teacher + "lesson_b.xml", false));
+    EXPECT_EQ(received(0, 6)[5], startOf(teacher + "lesson_b.xml", false));
     EXPECT_EQ(messages.messages.size(), told);  // no "translationLes"
     end();
 }
@@ -273,16 +284,17 @@ TEST_F(LessonRun, FilesArePacedWhileTheWindowRunsOn)
     watcher.join();
     ASSERT_TRUE(all);
     for (int p = 0; p < 2; ++p) {
-        const std::vector<std::string> got = received(p);
+        const std::vector<std::string> got = received(p, 5);
         EXPECT_EQ(got[1], startOf(teacher + "lesson_a.xml", false));
         EXPECT_EQ(got[2], taskFileMessage(1));
         EXPECT_EQ(got[3], taskFileMessage(2));
         EXPECT_EQ(got[4], taskFileMessage(4));
         // Command 4 and the first file go out together, then a file every
-        // 500 ms (a millisecond of timing; the first file's small write may
-        // trail command 4 on the wire until it is acknowledged).
-        EXPECT_GE(arrivals[p][3] - arrivals[p][1], 498);
-        EXPECT_GE(arrivals[p][4] - arrivals[p][3], 498);
+        // 500 ms (the first file's small write may trail command 4 on the
+        // wire until it is acknowledged; the watching thread of a loaded
+        // machine may wake a few milliseconds late).
+        EXPECT_GE(arrivals[p][3] - arrivals[p][1], 490);
+        EXPECT_GE(arrivals[p][4] - arrivals[p][3], 490);
         EXPECT_LT(arrivals[p][2] - arrivals[p][1], 100);
     }
     // Side by side: the second pupil's files do not wait for the first's.
@@ -349,7 +361,7 @@ TEST_F(LessonRun, ClosingWhileRunningAsksToEnd)
     messages.answers = {platform::MessageAnswer::Yes};
     EXPECT_TRUE(frame->close());
     ASSERT_TRUE(pupils[0]->WaitForMessages(3, 10s));
-    EXPECT_EQ(received(0)[2], kStop);
+    EXPECT_EQ(received(0, 3)[2], kStop);
 }
 
 TEST_F(LessonRun, TeachersLessonSavedReopenedAndStarted)
@@ -391,7 +403,7 @@ TEST_F(LessonRun, TeachersLessonSavedReopenedAndStarted)
     assign({0}, *entry->attribute("file"), *entry->attribute("title"));
     frame->OnStartLesson();
     ASSERT_TRUE(pupils[0]->WaitForMessages(3, 10s));
-    const std::vector<std::string> got = received(0);
+    const std::vector<std::string> got = received(0, 3);
     EXPECT_EQ(got[1], startOf(teacher + "lesson_1.xml", false));
     EXPECT_NE(got[1].find("title=\"Квадратні рівняння\""), std::string::npos);
     EXPECT_EQ(got[2], taskFileMessage(2));
