@@ -230,9 +230,10 @@ TEST_F(LessonFrame, TasksFromSiblingPrograms)
             auto& save = static_cast<CSaveLessonDlg&>(dialog);
             dialogs.push_back(save.tree()->topLevelItem(0)->text(0).toStdString() + " | " +
                               save.windowTitle().toStdString());
-            watch();
+            // What runs while this dialog is open runs before the next watch.
             if (whileOpen)
                 std::exchange(whileOpen, nullptr)();
+            watch();
             save.OnNo();
         });
     };
