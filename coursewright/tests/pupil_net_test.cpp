@@ -46,6 +46,12 @@ using pupil_sim::PupilScript;
 
 constexpr const char* kUnknownCommand = "Невідома мережева команда";
 
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 bool waitFor(const std::function<bool()>& done, int limitMs = 20000)
 {
     QElapsedTimer timer;
@@ -125,7 +131,12 @@ protected:
         frame = std::make_unique<CCoursewrightMainFrame>(root.path());
         frame->CreatePupilPane();
         list = frame->pupilDlg();
-        frame->StartPupilServer();
+        // The port may still be held for a moment by a program of another
+        // test run on this machine.
+        ASSERT_TRUE(frame->InitNetwork());
+        bool started = false;
+        waitFor([&] { return started || (started = frame->StartServer()); }, 60000);
+        ASSERT_TRUE(started);
         ASSERT_TRUE(messages.messages.empty());
         ASSERT_TRUE(frame->IsServerRunning());
     }
@@ -367,9 +378,28 @@ TEST_F(PupilNet, HostilePupilIsBoundedAndOthersAreServed)
     ASSERT_TRUE(waitFor([&] { return identified("Pc-3", "Учень 3"); }));
     EXPECT_EQ(boxes(), 1u);
     EXPECT_NE(readFile(netLogPath()).find("Message of Pc-2 longer than"), std::string::npos);
-    // Memory: the 10 MB were never held whole.
-    EXPECT_LT(residentKiB(), residentBefore + 64 * 1024);
+    // Memory: the 10 MB were never held whole (nor copied on). A sanitizer's
+    // shadow memory grows with every byte touched: measured without one.
+    const std::size_t grown = residentKiB() - std::min(residentKiB(), residentBefore);
+    if (!kSanitized) {
+        EXPECT_LT(grown, 24u * 1024u) << grown << " KiB";
+    }
     EXPECT_EQ(snapshot(root.path()), before);
+}
+
+TEST_F(PupilNet, TheFramesCloseClosesTheServerAndEveryConnection)
+{
+    CSimulatedPupil& pupil = connect(script(2));
+    ASSERT_TRUE(waitFor([&] { return identified("Pc-2", "Учень 2"); }));
+    EXPECT_TRUE(frame->close());
+    EXPECT_FALSE(frame->IsServerRunning());
+    EXPECT_TRUE(pupil.WaitForClose(10s));
+    // Nobody is accepted after it.
+    pupil_sim::PupilScript late = script(3);
+    CSimulatedPupil stranger(late);
+    EXPECT_FALSE(stranger.Connect("127.0.0.1", 27005));
+    QTest::qWait(50);
+    EXPECT_EQ(list->GetPupilCount(), 1);
 }
 
 // The port taken by another program: "netSrvFailed", and the frame runs on
@@ -384,6 +414,11 @@ TEST(PupilServer, PortTakenIsReportedAndTheFrameRunsOn)
     address.sin_family = AF_INET;
     address.sin_port = htons(27005);
     address.sin_addr.s_addr = htonl(INADDR_ANY);
+    // Earlier cases' connections may linger in TIME_WAIT on the port; a
+    // listener, as the server's own, binds past them and still keeps the
+    // server out.
+    const int on = 1;
+    ASSERT_EQ(::setsockopt(blocker, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on), 0);
     ASSERT_EQ(::bind(blocker, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(::listen(blocker, 1), 0);
 
