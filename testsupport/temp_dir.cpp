@@ -7,8 +7,13 @@
 #include <sstream>
 #include <stdexcept>
 
-#include <fcntl.h>
-#include <sys/file.h>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -28,19 +33,33 @@ std::string makeTempFolder()
 std::string g_sandbox;
 
 // A machine resource (a fixed port) named by $TESSALY_TEST_MACHINE_LOCK is held
-// for the process's life through a lock file in /tmp, so that suites of
-// several build folders run side by side never share it; CTest's resource
-// locks order the cases of one run only.
+// for the process's life by binding an abstract local socket of that name:
+// only one process of the network namespace can, and the kernel drops it
+// when the process ends. Suites of several build folders, also in a chroot
+// beside the host, so never share the port; CTest's resource locks order
+// the cases of one run only.
 void holdMachineLock()
 {
     const char* name = std::getenv("TESSALY_TEST_MACHINE_LOCK");
     if (!name || !*name)
         return;
-    const std::string path = std::string("/tmp/tessaly-test-") + name + ".lock";
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
-        throw std::runtime_error("cannot hold the test lock " + path);
-    // The descriptor stays open until the process ends, which drops the lock.
+    const std::string lockName = std::string("tessaly-test-lock-") + name;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (lockName.size() + 1 > sizeof address.sun_path)
+        throw std::runtime_error("test lock name too long: " + lockName);
+    // A leading NUL names the socket in the abstract namespace: no file.
+    std::memcpy(address.sun_path + 1, lockName.data(), lockName.size());
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + lockName.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        throw std::runtime_error("cannot make the test lock " + lockName);
+    while (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+        if (errno != EADDRINUSE)
+            throw std::runtime_error("cannot hold the test lock " + lockName);
+        ::usleep(50 * 1000);
+    }
+    // The socket stays open until the process ends, which frees the name.
 }
 
 void removeSandbox()
