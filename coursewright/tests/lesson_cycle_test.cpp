@@ -44,16 +44,9 @@ namespace {
 namespace fs = std::filesystem;
 namespace xml = platform::xml;
 using test::answerNumber;
+using test::waitFor;
 using test::whenModal;
 
-bool waitFor(const std::function<bool()>& done, int limitMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < limitMs)
-        QTest::qWait(20);
-    return done();
-}
 
 class LessonFrame : public ::testing::Test {
 protected:

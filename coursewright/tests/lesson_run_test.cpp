@@ -48,19 +48,12 @@ using namespace std::chrono_literals;
 using pupil_sim::CSimulatedPupil;
 using pupil_sim::PupilScript;
 using test::answerNumber;
+using test::waitFor;
 using test::whenModal;
 
 constexpr const char* kGreeting = "<cmdID>1</cmdID>";
 constexpr const char* kStop = "<cmdID>4</cmdID><data><LESSON act=\"stop\"></LESSON></data>";
 
-bool waitFor(const std::function<bool()>& done, int limitMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < limitMs)
-        QTest::qWait(5);
-    return done();
-}
 
 void writeFile(const std::string& path, const std::string& text)
 {

@@ -1,7 +1,8 @@
 #pragma once
 // Modal dialogs in tests: a step that runs on a dialog once it shows, found
-// by its object name (the dialog's id).
+// by its object name (the dialog's id); and a wait that keeps the events going.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QDialog>
 #include <QTimer>
 
@@ -31,6 +32,16 @@ inline QTimer* whenModal(const QString& name, std::function<void(QDialog&)> step
     });
     timer->start();
     return timer;
+}
+
+// Runs the event loop until `done` or `limitMs` have passed; `done`'s answer.
+inline bool waitFor(const std::function<bool()>& done, int limitMs = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < limitMs)
+        QTest::qWait(5);
+    return done();
 }
 
 // Types a number (and a title) into the number question and presses OK;
