@@ -77,11 +77,12 @@ TEST_F(LessonStart, TeacherLessonAndPupilsLessonModes)
                 EXPECT_NE(plan.pupils[i].startMessage.find(mode), std::string::npos);
             }
         }
-        if (c.summary)
+        if (c.summary) {
             EXPECT_EQ(*plan.summaryText,
                       "<?xml version=\"1.0\"?><?xml-stylesheet type=\"text/xsl\" href=\"../lesson.xslt\"?>"
                       "<LESSON act=\"start\" lessonMode=\"1\" title=\"Конспект\"><CONTENT><CONSPECTLINK file=\"" +
                           files[2] + "\"/></CONTENT></LESSON>");
+        }
     }
 }
 

@@ -305,8 +305,9 @@ TEST_F(LessonsRoot, TaskTitlesAndSelectionsWhenFiling)
         EXPECT_EQ(xml::Document::loadFile(result.resultPath).root()->attribute("title"), c.title);
         EXPECT_EQ(result.entryAdded, c.listed);
         EXPECT_EQ(questions.told.size(), c.told ? 1u : 0u);
-        if (c.told && !questions.told.empty())
+        if (c.told && !questions.told.empty()) {
             EXPECT_EQ(questions.told[0], c.told);
+        }
         const std::string entry = "<TASK file=\"modules/tessaly/libalgt/tasks/task_4.xml\" title=\"" +
                                   std::string(c.title) + "\" num=\"4\"/>";
         EXPECT_EQ(readText(library + "toc.xml").find(entry) != std::string::npos, c.listed);
