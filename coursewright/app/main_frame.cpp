@@ -154,6 +154,7 @@ int CCoursewrightMainFrame::OnCreate()
     EnableCommand(kCmdForward, false);
 
     LoadLibraries();
+    LoadNotes();
     SetLessonMode(3);
     return 0;
 }

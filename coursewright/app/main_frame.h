@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "coursewright/pages/notes_store.h"
 #include "platform/message_box.h"
 
 class QAction;
@@ -124,6 +125,17 @@ public:
     // The splash screen's status texts, in the order shown.
     const std::vector<std::string>& splashStatuses() const { return m_splashStatuses; }
 
+    // The teacher's notes on pages (page_notes.cpp): the teacher folder's
+    // notes.xml, loaded with the frame and saved at each change; a store
+    // that cannot be written says so and keeps the note for this session.
+    void LoadNotes();
+    bool AddPageNote(const std::string& pagePath, const std::string& anchorTag, int anchorIndex, int kind,
+                     const std::string& description);
+    bool RemovePageNote(const std::string& pagePath, const std::string& anchorTag, int anchorIndex);
+    std::vector<PageNote> GetPageNotes(const std::string& pagePath) const;
+    bool HasNote(const std::string& pagePath, const std::string& anchorTag, int anchorIndex) const;
+    const CNotesStore& Notes() const { return m_notes; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -157,6 +169,7 @@ private:
     QMenu* m_modeMenu = nullptr;
     std::vector<std::string> m_splashStatuses;
     std::unique_ptr<platform::ipc::Listener> m_listener;
+    CNotesStore m_notes;
 };
 
 }  // namespace coursewright
