@@ -143,6 +143,7 @@ int CCoursewrightMainFrame::OnCreate()
     m_chapterView->SetSuffix(".xml");
 
     CreatePanes();
+    SetLessonHost({});
 
     SetSplashStatus(splash, "loadMenu");
     BuildMenuBar();

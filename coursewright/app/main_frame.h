@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "coursewright/pages/notes_store.h"
+#include "coursewright/views/lesson_host.h"
 #include "platform/message_box.h"
 
 class QAction;
@@ -125,7 +126,10 @@ public:
     // The splash screen's status texts, in the order shown.
     const std::vector<std::string>& splashStatuses() const { return m_splashStatuses; }
 
-    // The teacher's notes on pages (page_notes.cpp): the teacher folder's
+    // The lesson and library panes' item commands (frame_pages.cpp): what
+    // they reach of the lesson being built.
+    void SetLessonHost(const LessonHost& host);
+    // The teacher's notes on pages (frame_pages.cpp): the teacher folder's
     // notes.xml, loaded with the frame and saved at each change; a store
     // that cannot be written says so and keeps the note for this session.
     void LoadNotes();

@@ -1,10 +1,21 @@
-// The frame's side of the notes on pages: the teacher's notes.xml.
+// The frame's side of the pages: the panes' lesson access and the teacher's
+// notes.xml.
 #include "coursewright/app/main_frame.h"
 #include "coursewright/model/teacher_login.h"
+#include "coursewright/views/content_view.h"
+#include "coursewright/views/lesson_view.h"
 #include "platform/xml.h"
 #include "shared/settings.h"
 
 namespace coursewright {
+
+void CCoursewrightMainFrame::SetLessonHost(const LessonHost& host)
+{
+    if (CContentView* view = contentView())
+        view->SetFrame(this, host);
+    if (CLessonView* view = lessonView())
+        view->SetFrame(this, host);
+}
 
 void CCoursewrightMainFrame::LoadNotes()
 {
