@@ -46,7 +46,7 @@ function(tessaly_sanitize_tests)
     endif()
 endfunction()
 
-# tessaly_add_test(<name> [GUI|WEBENGINE] [INSTALLED] [SCREEN <w>x<h>] SOURCES ... LIBS ...): one
+# tessaly_add_test(<name> [GUI|WEBENGINE] [INSTALLED] [SCREEN <w>x<h>] [LOCK <resource>] SOURCES ... LIBS ...): one
 # GoogleTest binary under CTest. Every test binary runs with temporary registry hives; GUI
 # ones also get a QApplication on Qt's offscreen platform (see testsupport/),
 # whose one screen is 800 x 600 unless SCREEN gives its size.
@@ -55,7 +55,7 @@ endfunction()
 # start installed programs: they run after the fixture that installs the build
 # into TESSALY_INSTALL_ROOT.
 function(tessaly_add_test name)
-    cmake_parse_arguments(T "GUI;WEBENGINE;INSTALLED" "SCREEN" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "GUI;WEBENGINE;INSTALLED" "SCREEN;LOCK" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     tessaly_target(${name})
     set(_lock)
@@ -99,10 +99,25 @@ function(tessaly_add_test name)
     if(T_SCREEN)
         list(APPEND _environment TESSALY_TEST_SCREEN=${T_SCREEN})
     endif()
+    # LOCK: a resource of the machine (a fixed port) the cases hold alone,
+    # beside the locks above; set with the environment, since it may be a list.
+    set(_locks)
+    if(T_LOCK)
+        set(_locks ${T_LOCK})
+        if(T_WEBENGINE)
+            list(APPEND _locks webengine)
+        endif()
+        if(T_INSTALLED)
+            list(APPEND _locks install_root)
+        endif()
+    endif()
     set(_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
     file(CONFIGURE OUTPUT ${_file} CONTENT [==[
 if(@name@_TESTS)
     set_tests_properties(${@name@_TESTS} PROPERTIES ENVIRONMENT [[@_environment@]])
+    if(NOT "@_locks@" STREQUAL "")
+        set_tests_properties(${@name@_TESTS} PROPERTIES RESOURCE_LOCK [[@_locks@]])
+    endif()
 endif()
 ]==] @ONLY)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_file})

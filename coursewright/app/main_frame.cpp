@@ -16,6 +16,8 @@
 
 #include "coursewright/app/command_ids.h"
 #include "coursewright/app/coursewright_app.h"
+#include "coursewright/app/pupil_dlg.h"
+#include "coursewright/app/pupil_net_listener.h"
 #include "coursewright/model/library_list.h"
 #include "coursewright/model/start_steps.h"
 #include "coursewright/views/chapter_view.h"
@@ -100,11 +102,15 @@ CCoursewrightMainFrame::CCoursewrightMainFrame(std::string installRoot)
 
 CCoursewrightMainFrame::~CCoursewrightMainFrame()
 {
+    CloseNetwork();
     m_listener.reset();
     // The bars do not own their panes: they go with the frame.
     for (shared::CDockingPaneBar* bar : {m_contentBar, m_lessonBar, m_pupilBar, m_tasksBar})
         if (bar)
             delete bar->child();
+    // A pupil list made without its pane is the frame's own.
+    if (!m_pupilBar)
+        delete m_pupilDlg;
 }
 
 platform::MessageAnswer CCoursewrightMainFrame::DoMessageBox(const std::string& text,
@@ -135,6 +141,8 @@ int CCoursewrightMainFrame::OnCreate()
     splash.SetTitleRect(QRect(QPoint(250, 20), QPoint(400, 150)));
     SetSplashStatus(splash, "createMainFrame");
     splash.Show();
+
+    StartPupilServer();
 
     // The print window is made at the first print or preview.
     SetSplashStatus(splash, "loadContent");
@@ -179,11 +187,10 @@ void CCoursewrightMainFrame::CreatePanes()
     m_lessonBar->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
 
     // The pupil list and the pupils' tasks: their dialogs' places.
-    auto* pupils = new QWidget;
-    pupils->setObjectName(QStringLiteral("CPupilDlg"));
+    CreatePupilPane();
     m_pupilBar = new shared::CDockingPaneBar;
     m_pupilBar->setObjectName(QStringLiteral("pupilBar"));
-    m_pupilBar->Create(this, pupils, lang("pupilListTitle"), kPupilDialogId, 0);
+    m_pupilBar->Create(this, m_pupilDlg, lang("pupilListTitle"), kPupilDialogId, 0);
     m_pupilBar->setAllowedAreas(Qt::AllDockWidgetAreas);
     addDockWidget(Qt::BottomDockWidgetArea, m_pupilBar);
     m_pupilBar->hide();
@@ -303,6 +310,8 @@ void CCoursewrightMainFrame::SetLessonMode(int mode)
     for (const MenuItem& item : kModeItems)
         if (QAction* command = action(item.id))
             command->setChecked(item.id == kModeItems[mode - 1].id);
+    if (m_pupilDlg)
+        m_pupilDlg->SetMode(mode);
 }
 
 CContentView* CCoursewrightMainFrame::contentView() const
@@ -384,6 +393,7 @@ void CCoursewrightMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    CloseNetwork();
     // The program ends with its main window: the print window goes too.
     if (m_printView)
         m_printView->hide();

@@ -10,11 +10,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "coursewright/pages/notes_store.h"
 #include "coursewright/views/lesson_host.h"
+#include "coursewright/model/lesson_choice.h"
 #include "platform/message_box.h"
 
 class QAction;
@@ -37,6 +39,8 @@ class CContentFrame;
 class CContentView;
 class CLessonFrame;
 class CLessonView;
+class CPupilDlg;
+class CPupilNetListener;
 
 class CCoursewrightMainFrame : public QMainWindow {
 public:
@@ -139,6 +143,39 @@ public:
     std::vector<PageNote> GetPageNotes(const std::string& pagePath) const;
     bool HasNote(const std::string& pagePath, const std::string& anchorTag, int anchorIndex) const;
     const CNotesStore& Notes() const { return m_notes; }
+    // ---- the pupil network (main_frame_net.cpp) ----
+    // The pupil server: one listening socket on port "27005" whose accepted
+    // connections report to the frame. Watcher threads only cut messages
+    // and queue them with the connection events to this thread, in order.
+    bool InitNetwork();
+    bool StartServer();
+    // Closes the server and every pupil connection (the frame's close).
+    void CloseNetwork();
+    bool IsServerRunning() const;
+    // Writes a message to the open connection of that peer name (letter
+    // case ignored); one that does not go out within 5 s is closed and its
+    // row greyed. Nothing for a pupil who is not connected.
+    void SendToPupil(const std::string& peerName, const std::string& message);
+    void OnPupilConnection(const std::string& peerName, bool connected);
+    // A whole message from a pupil (UTF-8): the command switch.
+    void ParseNetMessage(const std::string& peerName, const std::string& message);
+    // Lesson navigation mirrored to the pupils (the chapter view queues it
+    // with PostLessonAction); only while a lesson runs, never in mode 2.
+    void OnLessonAction(const std::string& target, bool scriptLink);
+    void PostLessonAction(std::string target, bool scriptLink);
+    // A returned task set's payload (command 5), for the tasks pane.
+    void OnPupilTasks(const std::string& text);
+    void SetLessonRunning(bool running) { m_lessonRunning = running; }
+    bool IsLessonRunning() const { return m_lessonRunning; }
+    int GetPupilCount() const;
+    CPupilDlg* pupilDlg() const { return m_pupilDlg; }
+    // The pupil list (creation makes it for its pane; tests without panes).
+    void CreatePupilPane();
+    // Creation's step 4: InitNetwork and StartServer, a failure told by
+    // "netInitFailed" or "netSrvFailed"; the program runs on without them.
+    void StartPupilServer();
+    // The lesson selection (choose_lesson.cpp): the chosen lesson or page.
+    std::optional<ChosenLesson> ChooseLesson();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -174,6 +211,16 @@ private:
     std::vector<std::string> m_splashStatuses;
     std::unique_ptr<platform::ipc::Listener> m_listener;
     CNotesStore m_notes;
+
+    // The pupil network and the pupil list.
+    void OnNetworkMessageBox(const std::string& peerName, long long command);
+    friend class CPupilNetListener;
+    CPupilDlg* m_pupilDlg = nullptr;
+    std::unique_ptr<CPupilNetListener> m_net;
+    bool m_lessonRunning = false;
+    bool m_netBoxOpen = false;
+    // Connections (peer names in lower case) whose unknown command was shown.
+    std::set<std::string> m_netReported;
 };
 
 }  // namespace coursewright

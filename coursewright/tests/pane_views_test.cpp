@@ -119,6 +119,7 @@ protected:
         platform::shell::setRecorder(&shell);
         frame = std::make_unique<CCoursewrightMainFrame>(root->path());
         ASSERT_EQ(frame->OnCreate(), 0);
+        messages.messages.clear();  // a pupil port another test holds
         frame->resize(1000, 700);
         frame->show();
         frame->lessonBar()->show();

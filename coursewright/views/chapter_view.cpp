@@ -120,9 +120,11 @@ bool CCoursewrightChapterView::OnBeforeNavigate2(const std::string& rawUrl)
 
 void CCoursewrightChapterView::PostLessonAction(const std::string& reference, int flag)
 {
-    if (!m_lessonActionSink)
-        return;
     // Posted: the frame takes it after the navigation's own handling.
+    if (!m_lessonActionSink) {
+        m_frame.PostLessonAction(reference, flag == 1);
+        return;
+    }
     QMetaObject::invokeMethod(
         this, [sink = m_lessonActionSink, reference, flag] { sink(reference, flag); }, Qt::QueuedConnection);
 }

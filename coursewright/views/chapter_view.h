@@ -60,8 +60,8 @@ public:
     // The note icon last right-clicked deleted (command 32782).
     void OnDeleteNote();
 
-    // Where a navigation away is posted (reference, 1 for a script link);
-    // the frame's lesson action unless a test puts its own.
+    // Where a navigation away is posted (reference, 1 for a script link):
+    // the frame's lesson action (mirrored to the pupils) unless one is set.
     using LessonActionSink = std::function<void(const std::string& reference, int flag)>;
     void SetLessonActionSink(LessonActionSink sink) { m_lessonActionSink = std::move(sink); }
 

@@ -1,0 +1,409 @@
+// The frame's pupil server on port 27005 with simulated pupils on loopback
+// (127.0.0.N, named "Pc-N" by the test's name service): the greeting, the
+// rows a connection and an identity fill, disconnect and reconnect, lesson
+// navigation in the three modes, sixty pupils at once, a pupil that stops
+// reading, the port taken, the reassembly's cases through the frame and a
+// hostile pupil.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "coursewright/app/main_frame.h"
+#include "coursewright/app/pupil_dlg.h"
+#include "coursewright/net/pupil_messages.h"
+#include "coursewright/tests/pupil_sim/pupil_sim.h"
+#include "platform/message_box.h"
+#include "platform/net.h"
+#include "shared/language.h"
+#include "shared/net/net_log.h"
+#include "testsupport/temp_dir.h"
+
+namespace coursewright {
+namespace {
+
+using namespace std::chrono_literals;
+using pupil_sim::CSimulatedPupil;
+using pupil_sim::Identify;
+using pupil_sim::PupilScript;
+
+constexpr const char* kUnknownCommand = "Невідома мережева команда";
+
+bool waitFor(const std::function<bool()>& done, int limitMs = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < limitMs)
+        QTest::qWait(10);
+    return done();
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The network log of this binary, in its own temporary folder.
+const std::string& netLogPath()
+{
+    static testsupport::TempDir* folder = new testsupport::TempDir;
+    static const std::string path = [] {
+        const std::string file = folder->file("netlog.log");
+        shared::SetNetLogFileName(file);
+        return file;
+    }();
+    return path;
+}
+
+std::size_t residentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stoul(line.substr(6));
+    return 0;
+}
+
+// Every file under a folder with its size and time.
+std::map<std::string, std::string> snapshot(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        std::string state = entry.is_regular_file() ? std::to_string(entry.file_size()) : "dir";
+        state += "@" + std::to_string(entry.last_write_time().time_since_epoch().count());
+        files[entry.path().string()] = state;
+    }
+    return files;
+}
+
+PupilScript script(int n, Identify identify = Identify::OneWrite)
+{
+    PupilScript s;
+    s.localAddress = "127.0.0." + std::to_string(n);
+    s.className = "7-А";
+    s.name = "Учень " + std::to_string(n);
+    s.identify = identify;
+    return s;
+}
+
+class PupilNet : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        netLogPath();
+        ASSERT_TRUE(shared::LoadLanguageFile(COURSEWRIGHT_LNG));
+        platform::setMessageRecorder(&messages);
+        // 127.0.0.N is "Pc-N"; one address the name service does not know.
+        platform::net::setNameLookup([this](std::uint32_t address, std::string& name) {
+            const std::string dotted = platform::net::dottedAddress(address);
+            if (dotted == "127.0.0.9" && nineUnknown.load())
+                return 11001;
+            name = "Pc-" + dotted.substr(dotted.rfind('.') + 1);
+            return 0;
+        });
+        frame = std::make_unique<CCoursewrightMainFrame>(root.path());
+        frame->CreatePupilPane();
+        list = frame->pupilDlg();
+        frame->StartPupilServer();
+        ASSERT_TRUE(messages.messages.empty());
+        ASSERT_TRUE(frame->IsServerRunning());
+    }
+    void TearDown() override
+    {
+        pupils.clear();
+        frame.reset();
+        platform::net::setNameLookup({});
+        platform::setMessageRecorder(nullptr);
+    }
+
+    CSimulatedPupil& connect(PupilScript s)
+    {
+        pupils.push_back(std::make_unique<CSimulatedPupil>(std::move(s)));
+        EXPECT_TRUE(pupils.back()->Connect("127.0.0.1", 27005)) << pupils.back()->LastError();
+        return *pupils.back();
+    }
+    int rowOf(const std::string& comp) const
+    {
+        for (int row = 0; row < list->GetPupilCount(); ++row)
+            if (list->GetPupilText(row, CPupilDlg::ColComp) == comp)
+                return row;
+        return -1;
+    }
+    bool identified(const std::string& comp, const std::string& name) const
+    {
+        const int row = rowOf(comp);
+        return row >= 0 && list->GetPupilText(row, CPupilDlg::ColName) == name;
+    }
+    std::size_t boxes() const
+    {
+        std::size_t count = 0;
+        for (const platform::MessageRecord& record : messages.messages)
+            count += record.text == kUnknownCommand ? 1 : 0;
+        return count;
+    }
+
+    testsupport::TempDir root;
+    // 127.0.0.9 is unknown to the name service unless a test says otherwise.
+    std::atomic<bool> nineUnknown{true};
+    platform::MessageRecorder messages;
+    std::unique_ptr<CCoursewrightMainFrame> frame;
+    CPupilDlg* list = nullptr;
+    std::vector<std::unique_ptr<CSimulatedPupil>> pupils;
+};
+
+TEST_F(PupilNet, GreetingRowsAndIdentity)
+{
+    connect(script(2));
+    PupilScript split = script(3, Identify::Split);
+    split.splitAt = 19;  // inside "<data>"
+    connect(split);
+    connect(script(9));
+    ASSERT_TRUE(waitFor([&] {
+        return identified("Pc-2", "Учень 2") && identified("Pc-3", "Учень 3") && identified("127.0.0.9", "Учень 9");
+    }));
+    ASSERT_EQ(list->GetPupilCount(), 3);
+    for (const std::string comp : {"Pc-2", "Pc-3", "127.0.0.9"}) {
+        const int row = rowOf(comp);
+        EXPECT_EQ(list->GetPupilText(row, CPupilDlg::ColClass), "7-А");
+        EXPECT_EQ(list->GetPupilText(row, CPupilDlg::ColStatus), "Учень приєднався");
+        EXPECT_EQ(list->GetPupilText(row, CPupilDlg::ColCheck), "");
+        EXPECT_EQ(list->GetPupilData(row), -1);
+        EXPECT_EQ(list->GetPupilCheck(row, CPupilDlg::ColGroup), 0);
+        EXPECT_TRUE(list->IsPupilActive(row));
+    }
+    // The greeting, exactly and once.
+    for (const auto& pupil : pupils)
+        EXPECT_EQ(pupil->Received(), std::vector<std::string>{"<cmdID>1</cmdID>"});
+    EXPECT_NE(readFile(netLogPath()).find("is running on port 27005\r\n"), std::string::npos);
+}
+
+TEST_F(PupilNet, DisconnectGreysAndReconnectReusesTheRow)
+{
+    CSimulatedPupil& pupil = connect(script(2));
+    ASSERT_TRUE(waitFor([&] { return identified("Pc-2", "Учень 2"); }));
+    list->SetPupilCheck(0, CPupilDlg::ColCheck, 1);
+    pupil.Close();
+    ASSERT_TRUE(waitFor([&] { return !list->IsPupilActive(0); }));
+    EXPECT_EQ(list->GetPupilText(0, CPupilDlg::ColStatus), "Учень від'єднався");
+    EXPECT_EQ(list->GetPupilCount(), 1);
+
+    CSimulatedPupil& again = connect(script(2, Identify::Never));
+    ASSERT_TRUE(waitFor([&] { return again.Received().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return list->IsPupilActive(0); }));
+    EXPECT_EQ(list->GetPupilCount(), 1);
+    EXPECT_EQ(list->GetPupilText(0, CPupilDlg::ColStatus), "Учень приєднався");
+    EXPECT_EQ(list->GetPupilText(0, CPupilDlg::ColName), "Учень 2");  // kept until the next identity
+    EXPECT_EQ(list->GetPupilCheck(0, CPupilDlg::ColCheck), 0);
+    EXPECT_EQ(again.Received(), std::vector<std::string>{"<cmdID>1</cmdID>"});
+}
+
+TEST_F(PupilNet, NavigationFollowsTheLessonMode)
+{
+    for (int n = 2; n <= 4; ++n)
+        connect(script(n));
+    ASSERT_TRUE(waitFor([&] { return identified("Pc-2", "Учень 2") && identified("Pc-3", "Учень 3") &&
+                                     identified("Pc-4", "Учень 4"); }));
+    const std::string href = "<cmdID>4</cmdID><data><LESSON act=\"href\">modules/a b.xml</LESSON></data>";
+    const std::string script3 = "<cmdID>4</cmdID><data><LESSON act=\"javascript\">step(&quot;1&quot;)</LESSON></data>";
+
+    // No lesson running: nothing.
+    frame->SetLessonMode(1);
+    frame->OnLessonAction("modules/none.xml", false);
+    frame->SetLessonRunning(true);
+    // Individual: nothing.
+    frame->SetLessonMode(2);
+    frame->PostLessonAction("modules/none2.xml", false);
+    QTest::qWait(50);
+    // Selective: the pupils in group mode.
+    frame->SetLessonMode(3);
+    list->SetPupilCheck(rowOf("Pc-3"), CPupilDlg::ColGroup, 1);
+    frame->PostLessonAction("modules/a b.xml", false);
+    QTest::qWait(50);
+    // Group: everybody, a closed pupil skipped.
+    frame->SetLessonMode(1);
+    pupils[2]->Close();
+    ASSERT_TRUE(waitFor([&] { return !list->IsPupilActive(rowOf("Pc-4")); }));
+    frame->OnLessonAction("step(\"1\")", true);
+
+    ASSERT_TRUE(pupils[0]->WaitForMessages(2, 10s));
+    ASSERT_TRUE(pupils[1]->WaitForMessages(3, 10s));
+    QTest::qWait(100);
+    EXPECT_EQ(pupils[0]->Received(), (std::vector<std::string>{"<cmdID>1</cmdID>", script3}));
+    EXPECT_EQ(pupils[1]->Received(), (std::vector<std::string>{"<cmdID>1</cmdID>", href, script3}));
+    EXPECT_EQ(pupils[2]->Received(), (std::vector<std::string>{"<cmdID>1</cmdID>"}));
+}
+
+TEST_F(PupilNet, SixtyPupilsConnectAndIdentifyAtOnce)
+{
+    nineUnknown = false;
+    std::vector<std::thread> starts;
+    pupils.resize(60);
+    for (int i = 0; i < 60; ++i)
+        pupils[i] = std::make_unique<CSimulatedPupil>(script(i + 2));
+    for (int i = 0; i < 60; ++i)
+        starts.emplace_back([&, i] { EXPECT_TRUE(pupils[i]->Connect("127.0.0.1", 27005)); });
+    for (std::thread& start : starts)
+        start.join();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (int n = 2; n <= 61; ++n)
+                if (!identified("Pc-" + std::to_string(n), "Учень " + std::to_string(n)))
+                    return false;
+            return true;
+        },
+        60000));
+    EXPECT_EQ(list->GetPupilCount(), 60);
+    for (const auto& pupil : pupils)
+        EXPECT_EQ(pupil->Received(), std::vector<std::string>{"<cmdID>1</cmdID>"});
+}
+
+TEST_F(PupilNet, APupilWhoStopsReadingIsGreyedAndTheOthersServed)
+{
+    PupilScript stuck = script(2);
+    stuck.stopReading = true;
+    connect(stuck);
+    CSimulatedPupil& reader = connect(script(3));
+    ASSERT_TRUE(waitFor([&] { return identified("Pc-2", "Учень 2") && identified("Pc-3", "Учень 3"); }));
+
+    // Lesson documents of 1 MiB until the connection's buffers are full.
+    const std::string big = "<cmdID>4</cmdID><data><LESSON act=\"start\">" + std::string(1 << 20, 'x') +
+                            "</LESSON></data>";
+    QElapsedTimer timer;
+    qint64 longest = 0;
+    for (int i = 0; i < 200 && list->IsPupilActive(rowOf("Pc-2")); ++i) {
+        timer.start();
+        frame->SendToPupil("pc-2", big);  // letter case ignored
+        longest = std::max(longest, timer.elapsed());
+    }
+    EXPECT_FALSE(list->IsPupilActive(rowOf("Pc-2")));
+    EXPECT_EQ(list->GetPupilText(rowOf("Pc-2"), CPupilDlg::ColStatus), "Учень від'єднався");
+    EXPECT_LT(longest, 6000);
+    EXPECT_NE(readFile(netLogPath()).find("Could not send to pc-2 within 5 s"), std::string::npos);
+
+    frame->SendToPupil("Pc-3", BuildLessonStopMessage());
+    ASSERT_TRUE(reader.WaitForMessages(2, 10s));
+    EXPECT_EQ(reader.Received()[1], "<cmdID>4</cmdID><data><LESSON act=\"stop\"></LESSON></data>");
+    EXPECT_TRUE(list->IsPupilActive(rowOf("Pc-3")));
+}
+
+TEST_F(PupilNet, ReassemblyThroughTheFrame)
+{
+    CSimulatedPupil& pupil = connect(script(2, Identify::Never));
+    ASSERT_TRUE(waitFor([&] { return pupil.Received().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return rowOf("Pc-2") == 0; }));
+
+    // A blank before "<cmdID>": dropped; a number outside 2, 4, 5: one box.
+    pupil.Send(" <cmdID>9</cmdID><data></data>");
+    pupil.Send("<cmdID>4</cmdID><data>x</data>");
+    pupil.Send("<cmdID>9</cmdID><data>x</data>");
+    ASSERT_TRUE(waitFor([&] { return boxes() == 1; }));
+    EXPECT_EQ(messages.messages.back().caption, shared::GetLangString("messageTitle"));
+    // An identity and a returned set in one piece: both handled.
+    const std::size_t logged = readFile(netLogPath()).size();
+    pupil.Send(pupil_sim::IdentityMessage("8-Б", "Марія") +
+               pupil_sim::ReturnedSetMessage("41", "8-Б", "Марія", "<TASK num=\"1\" title=\"x ≤ 1\"/>"));
+    ASSERT_TRUE(waitFor([&] { return identified("Pc-2", "Марія"); }));
+    ASSERT_TRUE(waitFor([&] { return readFile(netLogPath()).find("Task set from Pc-2", logged) != std::string::npos; }));
+    EXPECT_EQ(list->GetPupilText(0, CPupilDlg::ColClass), "8-Б");
+    // A later unknown command of the same connection goes to the log.
+    pupil.Send("<cmdID>7</cmdID><data></data>");
+    ASSERT_TRUE(waitFor([&] { return readFile(netLogPath()).find("Unknown network command 7 from Pc-2") !=
+                                     std::string::npos; }));
+    EXPECT_EQ(boxes(), 1u);
+    // From a computer without a row: dropped.
+    frame->ParseNetMessage("Pc-77", "<cmdID>9</cmdID><data></data>");
+    frame->ParseNetMessage("Pc-77", pupil_sim::IdentityMessage("1", "Хтось"));
+    EXPECT_EQ(boxes(), 1u);
+    EXPECT_EQ(list->GetPupilCount(), 1);
+}
+
+TEST_F(PupilNet, HostilePupilIsBoundedAndOthersAreServed)
+{
+    const auto before = snapshot(root.path());
+    const std::size_t residentBefore = residentKiB();
+    CSimulatedPupil& hostile = connect(script(2, Identify::Never));
+    ASSERT_TRUE(waitFor([&] { return hostile.Received().size() == 1; }));
+    // 10 MB without "</data>", then its end and a message that counts.
+    const std::string chunk(64 * 1024, 'z');
+    ASSERT_TRUE(hostile.Send("<cmdID>2</cmdID><data><class>"));
+    for (int i = 0; i < 160; ++i)
+        ASSERT_TRUE(hostile.Send(chunk));
+    ASSERT_TRUE(hostile.Send("</data>"));
+    // Floods of unknown commands and odd numbers.
+    std::string flood;
+    for (int i = 0; i < 2000; ++i)
+        flood += "<cmdID>9</cmdID><data>" + std::to_string(i) + "</data>";
+    for (const char* odd : {"<cmdID>-2</cmdID><data></data>", "<cmdID>99999999999999999999</cmdID><data></data>",
+                            "<cmdID></cmdID><data></data>", "<cmdID>2x</cmdID><data></data>",
+                            "<cmdID>5</cmdID></data>"})
+        flood += odd;
+    ASSERT_TRUE(hostile.Send(flood));
+    ASSERT_TRUE(hostile.Send(pupil_sim::IdentityMessage("Z", "Після")));
+    ASSERT_TRUE(waitFor([&] { return identified("Pc-2", "Після"); }, 60000));
+
+    // A later pupil is served.
+    connect(script(3));
+    ASSERT_TRUE(waitFor([&] { return identified("Pc-3", "Учень 3"); }));
+    EXPECT_EQ(boxes(), 1u);
+    EXPECT_NE(readFile(netLogPath()).find("Message of Pc-2 longer than"), std::string::npos);
+    // Memory: the 10 MB were never held whole.
+    EXPECT_LT(residentKiB(), residentBefore + 64 * 1024);
+    EXPECT_EQ(snapshot(root.path()), before);
+}
+
+// The port taken by another program: "netSrvFailed", and the frame runs on
+// without a server.
+TEST(PupilServer, PortTakenIsReportedAndTheFrameRunsOn)
+{
+    netLogPath();
+    ASSERT_TRUE(shared::LoadLanguageFile(COURSEWRIGHT_LNG));
+    const int blocker = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(blocker, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(27005);
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    ASSERT_EQ(::bind(blocker, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(blocker, 1), 0);
+
+    platform::MessageRecorder messages;
+    platform::setMessageRecorder(&messages);
+    testsupport::TempDir root;
+    CCoursewrightMainFrame frame(root.path());
+    frame.CreatePupilPane();
+    frame.StartPupilServer();
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text, shared::GetLangString("netSrvFailed"));
+    EXPECT_FALSE(frame.IsServerRunning());
+    // The list and sending go on: nobody to send to.
+    frame.OnPupilConnection("Pc-5", true);
+    EXPECT_EQ(frame.GetPupilCount(), 1);
+    frame.SendToPupil("Pc-5", BuildGreetingMessage());
+    EXPECT_TRUE(frame.pupilDlg()->IsPupilActive(0));
+    ::close(blocker);
+    platform::setMessageRecorder(nullptr);
+}
+
+}  // namespace
+}  // namespace coursewright
