@@ -427,6 +427,21 @@ TEST_F(ChapterView, NotesPlacedEditedDeletedAndKept)
     ASSERT_TRUE(waitFor([&] { return !frame->HasNote(page, "P", 2); }));
     EXPECT_TRUE(waitFor([&] { return eval(*chapter, iconCount).toInt() == 1; }));
 
+    // A task page with a note on its worked solution and the editor open:
+    // the formulas as the page's sheets draw them.
+    Show(root->path() + "modules/tessaly/libalgt/tasks/task_2.xml");
+    dropAt(CentreOf(QStringLiteral("div.step")).y());
+    ASSERT_TRUE(waitFor([&] { return eval(*chapter, iconCount).toInt() == 1; }));
+    QTest::mouseClick(PageWidget(), Qt::LeftButton, {}, CentreOf(QStringLiteral("img[name=notesNameReserved]")));
+    QTest::keyClicks(PageWidget(), QStringLiteral("x > 0 ?"));
+    QTest::qWait(500);
+    chapter->grab().save(QStringLiteral(COURSEWRIGHT_PNG_DIR "/coursewright_notes_task.png"));
+    QTest::mouseClick(PageWidget(), Qt::LeftButton, {}, CentreOf(QStringLiteral("h1")));
+    EXPECT_TRUE(waitFor([&] {
+        const auto notes = frame->GetPageNotes(root->path() + "modules/tessaly/libalgt/tasks/task_2.xml");
+        return notes.size() == 1 && notes[0].description == "x > 0 ?";
+    }));
+
     // A new frame reads them back, kind and text.
     MakeFrame();
     Show(page);

@@ -339,6 +339,13 @@ TEST_F(PaneViews, LessonAndLibraryItemMenusAndCommands)
     EXPECT_NE(messages.messages.back().text.find(broken), std::string::npos);
     EXPECT_TRUE(fs::exists(teacher + "x.xml"));
 
+    // An empty page in the panes' colour.
+    lessonView->Navigate2("about:blank");
+    EXPECT_TRUE(waitFor([&] {
+        return eval(*lessonView, QStringLiteral("getComputedStyle(document.documentElement).backgroundColor"))
+                   .toString() == QStringLiteral("rgb(159, 180, 198)");
+    }));
+
     // A chapter page asked of a pane goes to the chapter view.
     EXPECT_TRUE(content->OnBeforeNavigate2(consp));
     EXPECT_FALSE(content->OnBeforeNavigate2("chapter1.xml"));
