@@ -133,6 +133,7 @@ void CCoursewrightChapterView::OnDocumentComplete(const QUrl& url)
 {
     const std::string path = PagePathOf(url);
     if (path == m_currentPagePath) {
+        m_sinkConnected = true;
         show();
         return;
     }

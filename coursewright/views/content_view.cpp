@@ -25,6 +25,10 @@ CContentView::CContentView(QWidget* parent) : HtmlView(parent)
     SetUpPaneView(
         *this, [this](const std::string& url) { return OnBeforeNavigate2(url); },
         [this](const QVariantMap& element) { OnContextMenu(element); });
+    connect(this, &HtmlView::bridgeFailed, this, [this] {
+        if (m_frame)
+            m_frame->DoMessageBox("Ошибка при подключении к событиям!");
+    });
 }
 
 void CContentView::Navigate2(const std::string& target) { NavigateView(*this, target); }
