@@ -104,6 +104,8 @@ function(tessaly_add_test name)
     set(_locks)
     if(T_LOCK)
         set(_locks ${T_LOCK})
+        # Held across build folders too (testsupport's sandbox).
+        list(APPEND _environment TESSALY_TEST_MACHINE_LOCK=${T_LOCK})
         if(T_WEBENGINE)
             list(APPEND _locks webengine)
         endif()

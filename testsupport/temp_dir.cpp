@@ -7,6 +7,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <sys/file.h>
+
 namespace fs = std::filesystem;
 
 namespace testsupport {
@@ -23,6 +26,22 @@ std::string makeTempFolder()
 }
 
 std::string g_sandbox;
+
+// A machine resource (a fixed port) named by $TESSALY_TEST_MACHINE_LOCK is held
+// for the process's life through a lock file in /tmp, so that suites of
+// several build folders run side by side never share it; CTest's resource
+// locks order the cases of one run only.
+void holdMachineLock()
+{
+    const char* name = std::getenv("TESSALY_TEST_MACHINE_LOCK");
+    if (!name || !*name)
+        return;
+    const std::string path = std::string("/tmp/tessaly-test-") + name + ".lock";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+        throw std::runtime_error("cannot hold the test lock " + path);
+    // The descriptor stays open until the process ends, which drops the lock.
+}
 
 void removeSandbox()
 {
@@ -59,6 +78,7 @@ void enterSandbox()
 {
     if (!g_sandbox.empty())
         return;
+    holdMachineLock();
     g_sandbox = makeTempFolder();
     std::atexit(removeSandbox);
     fs::create_directories(g_sandbox + "config");

@@ -17,6 +17,7 @@
 #include "coursewright/app/command_ids.h"
 #include "coursewright/app/coursewright_app.h"
 #include "coursewright/app/pupil_dlg.h"
+#include "coursewright/app/tasks_dlg.h"
 #include "coursewright/app/pupil_net_listener.h"
 #include "coursewright/model/library_list.h"
 #include "coursewright/model/start_steps.h"
@@ -111,6 +112,8 @@ CCoursewrightMainFrame::~CCoursewrightMainFrame()
     // A pupil list made without its pane is the frame's own.
     if (!m_pupilBar)
         delete m_pupilDlg;
+    if (!m_tasksBar)
+        delete m_tasksDlg;
 }
 
 platform::MessageAnswer CCoursewrightMainFrame::DoMessageBox(const std::string& text,
@@ -195,11 +198,9 @@ void CCoursewrightMainFrame::CreatePanes()
     addDockWidget(Qt::BottomDockWidgetArea, m_pupilBar);
     m_pupilBar->hide();
 
-    auto* tasks = new QWidget;
-    tasks->setObjectName(QStringLiteral("CTasksDlg"));
     m_tasksBar = new shared::CDockingPaneBar;
     m_tasksBar->setObjectName(QStringLiteral("tasksBar"));
-    m_tasksBar->Create(this, tasks, QStringLiteral("Задачі"), kTasksDialogId, 0);
+    m_tasksBar->Create(this, CreateTasksPane(), QStringLiteral("Задачі"), kTasksDialogId, 0);
     m_tasksBar->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     addDockWidget(Qt::RightDockWidgetArea, m_tasksBar);
     m_tasksBar->hide();
@@ -263,6 +264,7 @@ void CCoursewrightMainFrame::BuildMenuBar()
         {kCmdMethodicalNotes, &CCoursewrightMainFrame::OnMethodicalNotes},
         {kCmdUserManual, &CCoursewrightMainFrame::OnUserManual},
         {kCmdAbout, &CCoursewrightMainFrame::OnAbout},
+        {kCmdGetSolution, &CCoursewrightMainFrame::OnGetSolution},
     };
     for (const auto& [id, handler] : handlers) {
         // The menu's tick is the handler's to set, not the click's.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -40,6 +41,8 @@ class CContentView;
 class CLessonFrame;
 class CLessonView;
 class CPupilDlg;
+class CTasksDlg;
+struct PupilRow;
 class CPupilNetListener;
 
 class CCoursewrightMainFrame : public QMainWindow {
@@ -163,7 +166,7 @@ public:
     // with PostLessonAction); only while a lesson runs, never in mode 2.
     void OnLessonAction(const std::string& target, bool scriptLink);
     void PostLessonAction(std::string target, bool scriptLink);
-    // A returned task set's payload (command 5), for the tasks pane.
+    // A returned task set's payload (command 5), filed (main_frame_tasks.cpp).
     void OnPupilTasks(const std::string& text);
     void SetLessonRunning(bool running) { m_lessonRunning = running; }
     bool IsLessonRunning() const { return m_lessonRunning; }
@@ -176,6 +179,27 @@ public:
     void StartPupilServer();
     // The lesson selection (choose_lesson.cpp): the chosen lesson or page.
     std::optional<ChosenLesson> ChooseLesson();
+
+    // ---- the pupils' task sets (main_frame_tasks.cpp) ----
+    // The tasks pane (creation makes it for its bar; tests without panes).
+    CTasksDlg* CreateTasksPane();
+    CTasksDlg* tasksDlg() const { return m_tasksDlg; }
+    // A task of a lesson page (its element's XML and the page's task-book
+    // file path) added to the tasks pane; "errorSendingTask" when the text
+    // holds no element.
+    void AddTaskToTasksPane(const std::string& taskXml, const std::string& file);
+    // The tasks pane's command 32876: the ticked tasks to the ticked,
+    // connected pupils as one named set, recorded in themes.xml.
+    void SendTasksToPupils();
+    // Command 32889: command 6 with the chosen set's ID to the ticked,
+    // connected pupils.
+    void OnGetSolution();
+    // Files a pupil's returned set under the frame's lock, one set at a
+    // time; a failure shows "erLoadFile" (one network box at a time), the
+    // views are refreshed. `peerName` names the pupil in netlog.log.
+    void OnPupilTasks(const std::string& text, const std::string& peerName);
+    // Tests fix the random generator's seed of the sendings.
+    void SetTaskSeed(std::optional<unsigned> seed) { m_taskSeed = seed; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -211,6 +235,13 @@ private:
     std::vector<std::string> m_splashStatuses;
     std::unique_ptr<platform::ipc::Listener> m_listener;
     CNotesStore m_notes;
+
+    // The pupils' task sets.
+    std::vector<PupilRow> PupilRowsForTasks() const;
+    CTasksDlg* m_tasksDlg = nullptr;
+    std::mutex m_tasksMutex;
+    std::optional<unsigned> m_taskSeed;
+    bool m_refreshPending = false;
 
     // The pupil network and the pupil list.
     void OnNetworkMessageBox(const std::string& peerName, long long command);

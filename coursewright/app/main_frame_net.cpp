@@ -248,10 +248,9 @@ void CCoursewrightMainFrame::ParseNetMessage(const std::string& peerName, const 
         }
         break;
     case PupilCommand::Tasks:
-        // The tasks pane files the returned set; until it does, the set is
-        // only noted in the network log.
         shared::NetLogWrite("Task set from " + peerName + ": " + std::to_string(parsed.payload.size()) +
                             " bytes\r\n");
+        OnPupilTasks(parsed.payload, peerName);
         break;
     case PupilCommand::Unknown:
         OnNetworkMessageBox(peerName, parsed.number);

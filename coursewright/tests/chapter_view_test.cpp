@@ -25,6 +25,8 @@
 #include <vector>
 
 #include "coursewright/app/main_frame.h"
+#include "coursewright/app/tasks_dlg.h"
+#include "coursewright/model/teacher_login.h"
 #include "coursewright/tests/stage_root.h"
 #include "coursewright/views/chapter_view.h"
 #include "platform/ipc/ipc.h"
@@ -93,7 +95,7 @@ protected:
         root = std::make_unique<test::StageRoot>();
         test::StageRoot::LogIn("Алгебра", "Вчитель Тест");
         teacher = root->path() + "users/teachers/Алгебра/Вчитель Тест/";
-        fs::create_directories(teacher);
+        CTeacherUsers(root->path(), "users/teachers/").CreateTeacherFolders(true, "Алгебра", "Вчитель Тест");
         ASSERT_TRUE(shared::LoadLanguageFile(root->path() + "kernel/data/lang/ua/coursewright.lng"));
         platform::setMessageRecorder(&messages);
         platform::shell::setRecorder(&shell);
@@ -298,6 +300,11 @@ TEST_F(ChapterView, NavigationsTaskLinksKeysAndPageScripts)
     EXPECT_EQ(received[1].second.find("<ANSWER"), std::string::npos);  // the job's first child only
     EXPECT_NE(received[2].second.find("<ANSWER"), std::string::npos);  // checkType: the whole task
     EXPECT_EQ(received[2].second.find("location="), std::string::npos);
+    // "AddToPupils": a row of the tasks pane.
+    chapter->OnTaskLink("AddToPupils,2");
+    ASSERT_NE(frame->tasksDlg(), nullptr);
+    ASSERT_EQ(frame->tasksDlg()->Rows().size(), 1u) << (messages.messages.empty() ? "" : messages.messages[0].text);
+    EXPECT_EQ(frame->tasksDlg()->Rows()[0].id, "2");
     chapter->OnTaskLink("Stepwell2,99");
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_NE(messages.messages[0].text.find("99"), std::string::npos);

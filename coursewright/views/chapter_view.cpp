@@ -218,7 +218,7 @@ void CCoursewrightChapterView::OnDeleteNote()
 void CCoursewrightChapterView::OnTaskLink(const std::string& argument)
 {
     const auto link = SplitTaskLink(argument);
-    static const char* const kTargets[] = {"Curvance", "NumAxis", "Stepwell", "Stepwell2", "Rivodadi"};
+    static const char* const kTargets[] = {"Curvance", "NumAxis", "Stepwell", "Stepwell2", "Rivodadi", "AddToPupils"};
     if (!link || std::none_of(std::begin(kTargets), std::end(kTargets),
                               [&](const char* target) { return link->target == target; }))
         return;
@@ -242,6 +242,10 @@ void CCoursewrightChapterView::OnTaskLink(const std::string& argument)
             launcher.Launch(this, 1, 3, OneJobTaskDocument(page, link->id).xml());
         else if (target == "Rivodadi")
             platform::shell::startProgram(m_frame.InstallRoot() + "kernel/bin/Rivodadi", {"/t:" + link->id});
+        else if (target == "AddToPupils") {
+            const auto task = FindPageTask(page, link->id);
+            m_frame.AddTaskToTasksPane(task ? task->xml() : std::string(), m_currentPagePath);
+        }
     } catch (const TaskLinkError& error) {
         m_frame.DoMessageBox(error.what());
     } catch (const platform::xml::Error& error) {

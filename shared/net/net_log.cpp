@@ -4,6 +4,7 @@
 #include <ctime>
 #include <iostream>
 #include <memory>
+#include <utility>
 
 namespace shared {
 
@@ -11,26 +12,29 @@ namespace {
 
 std::mutex g_processLogMutex;
 std::string g_processLogName = "netlog.log";
+std::size_t g_processLogLimit = CNetLog::kDefaultSizeLimit;
 bool g_processLogOpened = false;
 
 CNetLog& processLog()
 {
     // Opened at first use, closed (footer written) at exit.
-    static CNetLog log([] {
+    static const std::pair<std::string, std::size_t> settings = [] {
         std::lock_guard lock(g_processLogMutex);
         g_processLogOpened = true;
-        return g_processLogName;
-    }());
+        return std::pair{g_processLogName, g_processLogLimit};
+    }();
+    static CNetLog log(settings.first, 1, {}, settings.second);
     return log;
 }
 
 }  // namespace
 
-CNetLog::CNetLog(std::string fileName, int level, Clock clock)
+CNetLog::CNetLog(std::string fileName, int level, Clock clock, std::size_t sizeLimit)
     : m_fileName(std::move(fileName)),
       m_level(level),
       m_clock(clock ? std::move(clock) : Clock([] { return std::chrono::system_clock::now(); })),
-      m_start(m_clock())
+      m_start(m_clock()),
+      m_sizeLimit(sizeLimit)
 {
     if (IsQuiet()) {
         std::cout << "Logging disabled (QUIET_MODE set)" << std::endl;
@@ -43,6 +47,7 @@ CNetLog::CNetLog(std::string fileName, int level, Clock clock)
         return;
     }
     Write(headerLine() + "\n\n");
+    m_headerSize = m_size;
 }
 
 CNetLog::~CNetLog()
@@ -54,7 +59,9 @@ CNetLog::~CNetLog()
         char line[96];
         std::snprintf(line, sizeof line, "Execution time: %d minutes %d seconds", static_cast<int>(seconds / 60),
                       static_cast<int>(seconds % 60));
-        Write("\n" + headerLine() + line + "\n");
+        // The footer closes whichever file is open, past the limit or not.
+        std::lock_guard lock(m_mutex);
+        writeLocked("\n" + headerLine() + line + "\n");
     }
     std::fclose(m_file);
 }
@@ -64,8 +71,32 @@ void CNetLog::Write(std::string_view text)
     std::lock_guard lock(m_mutex);
     if (!m_file || IsQuiet())
         return;
-    std::fwrite(text.data(), 1, text.size(), m_file);
+    if (m_size > m_headerSize && m_size + text.size() > m_sizeLimit)
+        rotateLocked();
+    writeLocked(text);
+}
+
+void CNetLog::writeLocked(std::string_view text)
+{
+    if (!m_file)
+        return;
+    m_size += std::fwrite(text.data(), 1, text.size(), m_file);
     std::fflush(m_file);
+}
+
+void CNetLog::rotateLocked()
+{
+    std::fclose(m_file);
+    m_file = nullptr;
+    std::rename(m_fileName.c_str(), (m_fileName + ".1").c_str());
+    m_file = std::fopen(m_fileName.c_str(), "wbe");
+    m_size = 0;
+    if (!m_file) {
+        m_level = kQuietLevel;
+        return;
+    }
+    writeLocked(headerLine() + "\n\n");
+    m_headerSize = m_size;
 }
 
 std::string CNetLog::headerLine() const
@@ -87,6 +118,15 @@ std::string CNetLog::headerLine() const
 void NetLogWrite(std::string_view text)
 {
     processLog().Write(text);
+}
+
+bool SetNetLogSizeLimit(std::size_t bytes)
+{
+    std::lock_guard lock(g_processLogMutex);
+    if (g_processLogOpened)
+        return false;
+    g_processLogLimit = bytes;
+    return true;
 }
 
 bool SetNetLogFileName(std::string fileName)

@@ -208,6 +208,28 @@ int CXListCtrl::GetItemCount() const
     return m_model->rows.size();
 }
 
+bool CXListCtrl::DeleteItem(int row)
+{
+    if (row < 0 || row >= GetItemCount())
+        return false;
+    cancelComboList();
+    m_model->beginRemoveRows({}, row, row);
+    m_model->rows.removeAt(row);
+    m_model->endRemoveRows();
+    if (m_selectionMark >= GetItemCount())
+        m_selectionMark = -1;
+    return true;
+}
+
+void CXListCtrl::DeleteAllItems()
+{
+    cancelComboList();
+    m_model->beginResetModel();
+    m_model->rows.clear();
+    m_model->endResetModel();
+    m_selectionMark = -1;
+}
+
 bool CXListCtrl::inRange(int row, int column) const
 {
     return row >= 0 && row < GetItemCount() && column >= 0 && column < GetColumns();

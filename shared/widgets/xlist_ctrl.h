@@ -83,6 +83,10 @@ public:
     int InsertItem(int row, const QString& text);
     int InsertItem(int row, const QString& text, const QColor& textColour, const QColor& backgroundColour);
     int GetItemCount() const;
+    // Removes a row (false when there is none) or every row; an open
+    // drop-down is cancelled first.
+    bool DeleteItem(int row);
+    void DeleteAllItems();
     bool SetItemText(int row, int column, const QString& text);
     QString GetItemText(int row, int column) const;
     bool SetItemState(int row, unsigned state, unsigned mask);

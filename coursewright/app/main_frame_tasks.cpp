@@ -1,0 +1,162 @@
+// The frame's side of the pupils' task sets: the tasks pane, sending the
+// ticked tasks to the ticked pupils, requesting a set's solutions and
+// filing the sets the pupils return.
+#include <QApplication>
+#include <QMetaObject>
+
+#include "coursewright/app/coursewright_app.h"
+#include "coursewright/app/main_frame.h"
+#include "coursewright/app/pupil_dlg.h"
+#include "coursewright/app/task_dialogs.h"
+#include "coursewright/app/tasks_dlg.h"
+#include "coursewright/model/teacher_login.h"
+#include "coursewright/net/pupil_messages.h"
+#include "coursewright/tasks/returned_sets.h"
+#include "coursewright/tasks/task_sending.h"
+#include "coursewright/tasks/tasks_data.h"
+#include "platform/xml.h"
+#include "shared/language.h"
+#include "shared/net/net_log.h"
+#include "shared/settings.h"
+
+namespace coursewright {
+
+namespace {
+
+// The teacher's folder, with the install root the frame runs over.
+std::string UserFolder(const std::string& installRoot)
+{
+    const shared::CSettings& settings = shared::CSettings::Instance();
+    return installRoot + "users/teachers/" + settings.GetUserClass() + "/" + settings.GetUserName() + "/";
+}
+
+}  // namespace
+
+CTasksDlg* CCoursewrightMainFrame::CreateTasksPane()
+{
+    if (!m_tasksDlg) {
+        m_tasksDlg = new CTasksDlg(UserFolder(m_installRoot));
+        m_tasksDlg->SetSendHandler([this] { SendTasksToPupils(); });
+    }
+    return m_tasksDlg;
+}
+
+void CCoursewrightMainFrame::AddTaskToTasksPane(const std::string& taskXml, const std::string& file)
+{
+    const std::optional<PaneTask> task = ReadPaneTask(taskXml, file);
+    if (!task) {
+        DoMessageBox(shared::GetLangString("errorSendingTask"));
+        return;
+    }
+    CreateTasksPane()->AddTask(task->id, task->file, task->taskNum, task->jobsCount);
+}
+
+std::vector<PupilRow> CCoursewrightMainFrame::PupilRowsForTasks() const
+{
+    std::vector<PupilRow> rows;
+    if (!m_pupilDlg)
+        return rows;
+    for (int row = 0; row < m_pupilDlg->GetPupilCount(); ++row) {
+        PupilRow r;
+        r.checked = m_pupilDlg->GetPupilCheck(row, CPupilDlg::ColCheck) == 1;
+        r.name = m_pupilDlg->GetPupilText(row, CPupilDlg::ColName);
+        r.className = m_pupilDlg->GetPupilText(row, CPupilDlg::ColClass);
+        r.address = m_pupilDlg->GetPupilText(row, CPupilDlg::ColComp);
+        r.active = m_pupilDlg->IsPupilActive(row);
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+void CCoursewrightMainFrame::SendTasksToPupils()
+{
+    const std::string userFolder = UserFolder(m_installRoot);
+    TaskSendingInput input{PupilRowsForTasks(), CreateTasksPane()->Rows(), m_installRoot,
+                           userFolder + "themes.xml", shared::CSettings::Instance().GetUserName()};
+    TaskSendingHooks hooks;
+    hooks.messageBox = [this](const std::string& text, platform::MessageButtons buttons) {
+        return DoMessageBox(text, buttons);
+    };
+    hooks.askName = [this](const std::string& preset) -> std::optional<std::string> {
+        CTaskNameDlg dialog(this);
+        dialog.SetName(preset);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.GetName();
+    };
+    hooks.send = [this](const std::string& address, const std::string& message) { SendToPupil(address, message); };
+    if (m_taskSeed)
+        hooks.seed = [seed = *m_taskSeed] { return seed; };
+    CTaskSending sending(std::move(input), std::move(hooks));
+    sending.SendTasksToPupils();
+}
+
+void CCoursewrightMainFrame::OnGetSolution()
+{
+    const std::string themesPath = UserFolder(m_installRoot) + "themes.xml";
+    std::string name;
+    {
+        SelectThemeDLG dialog(themesPath, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        name = dialog.selected();
+    }
+    if (name.empty())
+        return;
+    std::optional<std::string> id;
+    for (const TaskSetRecord& record : ReadTaskSetRecords(themesPath))
+        if (record.name == name) {
+            id = record.id;
+            break;
+        }
+    if (!id) {
+        DoMessageBox(FormatLangText("erLoadFile", themesPath));
+        return;
+    }
+    const std::string message = BuildSolutionRequestMessage(*id);
+    for (const PupilRow& row : PupilRowsForTasks())
+        if (row.checked && row.active)
+            SendToPupil(row.address, message);
+}
+
+void CCoursewrightMainFrame::OnPupilTasks(const std::string& text)
+{
+    OnPupilTasks(text, std::string());
+}
+
+void CCoursewrightMainFrame::OnPupilTasks(const std::string& text, const std::string& peerName)
+{
+    const shared::CSettings& settings = shared::CSettings::Instance();
+    const ReturnedSetPlaces places{m_installRoot, UserFolder(m_installRoot), settings.GetModule()};
+    FilingResult result;
+    {
+        // One set at a time; released before any box or refresh.
+        const std::lock_guard lock(m_tasksMutex);
+        result = FileReturnedSet(text, places, peerName, [](const std::string& line) { shared::NetLogWrite(line); });
+    }
+    if (result.outcome == FilingOutcome::Failed) {
+        // Any pupil can cause this: one box at a time, the rest to the log.
+        if (m_netBoxOpen) {
+            shared::NetLogWrite("Task set from " + peerName + " not filed: " + places.TocPath() + "\r\n");
+        } else {
+            m_netBoxOpen = true;
+            DoMessageBox(result.error);
+            m_netBoxOpen = false;
+        }
+    }
+    if (result.outcome == FilingOutcome::Filed || result.outcome == FilingOutcome::Failed) {
+        // Sets that arrive together refresh the views once.
+        if (!m_refreshPending) {
+            m_refreshPending = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_refreshPending = false;
+                    RefreshViews();
+                },
+                Qt::QueuedConnection);
+        }
+    }
+}
+
+}  // namespace coursewright

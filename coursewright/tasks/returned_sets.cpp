@@ -1,0 +1,238 @@
+#include "coursewright/tasks/returned_sets.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+#include "coursewright/model/teacher_login.h"
+#include "coursewright/tasks/tasks_data.h"
+#include "platform/text.h"
+#include "shared/settings.h"
+
+namespace coursewright {
+
+namespace xml = platform::xml;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsSetNumber(std::string_view id)
+{
+    if (id.empty() || id.size() > 5)
+        return false;
+    for (const char c : id)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+// The THEME titled `title` among the THEMES children of `parent`, made
+// (with its empty THEMES) when there is none.
+xml::Node ChildTheme(const xml::Document& toc, const xml::Node& parent, const std::string& title)
+{
+    std::optional<xml::Node> themes = xml::selectSingle(parent, "THEMES");
+    if (!themes)
+        themes = parent.appendChild(toc.createElement("THEMES"));
+    if (const std::optional<xml::Node> found = xml::selectSingle(*themes, "THEME[@title = $t]", {{"t", title}}))
+        return *found;
+    const xml::Node theme = themes->appendChild(toc.createElement("THEME"));
+    theme.setAttribute("title", title);
+    theme.appendChild(toc.createElement("THEMES"));
+    return theme;
+}
+
+xml::Node SetTheme(const xml::Document& toc, const xml::Node& root, const std::string& title)
+{
+    if (const std::optional<xml::Node> found =
+            xml::selectSingle(toc.node(), "//TOC//THEME[@title = $t]", {{"t", title}}))
+        return *found;
+    const xml::Node theme = root.appendChild(toc.createElement("THEME"));
+    theme.setAttribute("title", title);
+    theme.appendChild(toc.createElement("THEMES"));
+    return theme;
+}
+
+enum class WriteResult { Written, Exists, Failed };
+
+// Creates the file (never replacing one, never through a link) and writes it whole.
+WriteResult WriteNewFile(const std::string& path, std::string_view text)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return errno == EEXIST ? WriteResult::Exists : WriteResult::Failed;
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n <= 0)
+            break;
+        written += static_cast<std::size_t>(n);
+    }
+    const bool closed = ::close(fd) == 0;
+    if (written != text.size() || !closed) {
+        ::unlink(path.c_str());
+        return WriteResult::Failed;
+    }
+    return WriteResult::Written;
+}
+
+bool LiesBelow(const fs::path& path, const fs::path& folder)
+{
+    std::error_code error;
+    const fs::path resolved = fs::weakly_canonical(path, error);
+    if (error)
+        return false;
+    const std::string inner = resolved.string();
+    const std::string outer = folder.string();
+    return inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0 && inner[outer.size()] == '/';
+}
+
+}  // namespace
+
+std::string SafeNamePart(std::string_view text)
+{
+    std::string out;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size() && characters < kMaxNamePartLength; ++characters) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+        if (i + length > text.size())
+            length = text.size() - i;
+        if (length == 1 && (c < 0x20 || c == 0x7F || c == '/' || c == '\\'))
+            out += '_';
+        else
+            out.append(text.substr(i, length));
+        i += length;
+    }
+    if (out.empty() || out == "." || out == "..")
+        return "_";
+    return out;
+}
+
+bool IsTaskFileListed(const xml::Node& node, const std::string& file)
+{
+    return xml::selectSingle(node, ".//TASK[@file = $f]", {{"f", file}}).has_value();
+}
+
+FilingResult FileReturnedSet(std::string_view payload, const ReturnedSetPlaces& places, std::string_view peer,
+                             const std::function<void(const std::string&)>& log)
+{
+    FilingResult result;
+    xml::Document set;
+    try {
+        set = xml::Document::loadText(payload);
+    } catch (const xml::Error&) {
+        return result;
+    }
+    const std::optional<xml::Node> tasksNode = xml::selectSingle(set.node(), "TASKS[@fromTeacher = $one]", {{"one", "1"}});
+    if (!tasksNode)
+        return result;
+    const std::string setId = tasksNode->attribute("TasksID").value_or("");
+    if (!IsSetNumber(setId)) {
+        result.outcome = FilingOutcome::Dropped;
+        if (log)
+            log("Task set dropped: TasksID is not a number of one to five digits, from " + std::string(peer) + "\r\n");
+        return result;
+    }
+    const double count = xml::evaluateNumber(set.node(), "count(//TASK)");
+    if (count > kMaxReturnedTasks) {
+        result.outcome = FilingOutcome::Refused;
+        if (log)
+            log("Task set refused: " + std::to_string(static_cast<long long>(count)) + " tasks from " +
+                std::string(peer) + "\r\n");
+        return result;
+    }
+    const std::vector<xml::Node> tasks = xml::selectList(set.node(), "//TASK");
+    const std::string className = tasksNode->attribute("ClassName").value_or("");
+    const std::string userName = tasksNode->attribute("UserName").value_or("");
+    const std::string tocPath = places.TocPath();
+    const auto fail = [&] {
+        result.outcome = FilingOutcome::Failed;
+        result.error = FormatLangText("erLoadFile", tocPath);
+        return result;
+    };
+
+    xml::Document toc;
+    try {
+        toc = xml::Document::loadFile(tocPath);
+    } catch (const xml::Error&) {
+        return fail();
+    }
+    const std::optional<xml::Node> tocRoot = toc.root();
+    if (!tocRoot)
+        return fail();
+    // A themes.xml that cannot be read is one without the set: an empty title.
+    std::string setName;
+    try {
+        const xml::Document themes = xml::Document::loadFile(places.ThemesPath());
+        if (const std::optional<xml::Node> record =
+                xml::selectSingle(themes.node(), "//Themes//Task[@ID = $id]", {{"id", setId}}))
+            setName = record->attribute("name").value_or("");
+    } catch (const xml::Error&) {
+    }
+
+    // toc.xml is written once the set's tasks are filed, and before an error
+    // is reported, so that the tasks filed stay listed: written after every
+    // task, a table of contents a pupil swelled with long titles would be
+    // written up to kMaxReturnedTasks times per set.
+    const auto failListingFiled = [&] {
+        if (!result.files.empty())
+            WriteFileWhole(tocPath, toc.xml());
+        return fail();
+    };
+
+    std::error_code error;
+    const fs::path kr = fs::weakly_canonical(places.KrFolder(), error);
+    if (error)
+        return fail();
+    const std::string pupilFolder =
+        places.KrFolder() + setId + "/" + SafeNamePart(className) + "/" + SafeNamePart(userName) + "/";
+    if (!LiesBelow(pupilFolder, kr))
+        return fail();
+    fs::create_directories(pupilFolder, error);
+    if (error || !LiesBelow(pupilFolder, kr))
+        return fail();
+
+    try {
+        const xml::Node pupilTheme =
+            ChildTheme(toc, ChildTheme(toc, SetTheme(toc, *tocRoot, setName), className), userName);
+        xml::Node pupilThemes = *xml::selectSingle(pupilTheme, "THEMES");
+        for (const xml::Node& task : tasks) {
+            const std::string sentNum = task.attribute("num").value_or("");
+            const std::string fileNum = SafeNamePart(sentNum);
+            std::string num = sentNum;
+            std::string name = "task" + fileNum + ".xml";
+            const std::string text = std::string(kReturnedTaskPrologue) + ElementXml(task);
+            for (int k = 1;; ++k) {
+                std::string relative = shared::MakeRelativePath(pupilFolder + name, places.installRoot);
+                if (relative.empty())
+                    relative = pupilFolder + name;
+                if (!IsTaskFileListed(pupilTheme, relative)) {
+                    const WriteResult written = WriteNewFile(pupilFolder + name, text);
+                    if (written == WriteResult::Failed)
+                        return failListingFiled();
+                    if (written == WriteResult::Written) {
+                        const xml::Node entry = pupilThemes.appendChild(toc.createElement("TASK"));
+                        entry.setAttribute("file", relative);
+                        entry.setAttribute("title", task.attribute("title").value_or(""));
+                        entry.setAttribute("num", num);
+                        result.files.push_back(relative);
+                        break;
+                    }
+                }
+                char suffix[16];
+                std::snprintf(suffix, sizeof suffix, ".%d", k);
+                num = sentNum + suffix;
+                name = "task" + fileNum + suffix + ".xml";
+            }
+        }
+        if (!result.files.empty())
+            toc.save(tocPath);
+    } catch (const xml::Error&) {
+        return failListingFiled();
+    }
+    result.outcome = FilingOutcome::Filed;
+    return result;
+}
+
+}  // namespace coursewright

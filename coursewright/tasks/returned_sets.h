@@ -1,0 +1,61 @@
+#pragma once
+// Filing a task set a pupil returned (command 5 from a pupil) into the
+// teacher's library of thematic tests: the kr folder (user folder +
+// "blessons/" + module + "/libalgt/kr/"), a folder per set, class and pupil,
+// one file per task and a three-level theme tree (set, class, pupil) in the
+// kr folder's toc.xml. Whatever the pupil's computer sends stays inside the
+// kr folder: the set's number must be one to five digits, the class, pupil
+// and task numbers become safe folder and file names, and a set of more than
+// kMaxReturnedTasks tasks is refused whole before anything is made.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/xml.h"
+
+namespace coursewright {
+
+inline constexpr int kMaxReturnedTasks = 256;
+inline constexpr std::size_t kMaxNamePartLength = 64;  // characters
+inline constexpr const char* kReturnedTaskPrologue =
+    "<?xml version=\"1.0\"?><?xml-stylesheet type=\"text/xsl\" href=\"../../../task.xslt\"?>";
+
+struct ReturnedSetPlaces {
+    std::string installRoot;  // with a final "/"
+    std::string userFolder;   // the teacher's folder, with a final "/"
+    std::string module;       // the module word
+    std::string KrFolder() const { return userFolder + "blessons/" + module + "/libalgt/kr/"; }
+    std::string TocPath() const { return KrFolder() + "toc.xml"; }
+    std::string ThemesPath() const { return userFolder + "themes.xml"; }
+};
+
+enum class FilingOutcome {
+    Filed,     // every task filed (perhaps none)
+    NotASet,   // no TASKS with fromTeacher "1": nothing made
+    Dropped,   // a TasksID that is not one to five digits: logged
+    Refused,   // more than kMaxReturnedTasks tasks: logged
+    Failed,    // an error stopped the filing; tasks filed before it stay
+};
+
+struct FilingResult {
+    FilingOutcome outcome = FilingOutcome::NotASet;
+    std::vector<std::string> files;  // the task files written, relative to the install root
+    std::string error;               // Failed: the teacher's text ("erLoadFile" with toc.xml's path)
+};
+
+// A name part as a folder or file name: "/", "\" and control characters
+// become "_", cut to kMaxNamePartLength characters (UTF-8 kept whole); "",
+// "." and ".." become "_".
+std::string SafeNamePart(std::string_view text);
+
+// True when some TASK below the node has the file attribute `file`.
+bool IsTaskFileListed(const platform::xml::Node& node, const std::string& file);
+
+// Files the payload of a pupil's command 5. `log` takes the lines for
+// netlog.log (dropped and refused sets), naming the peer.
+FilingResult FileReturnedSet(std::string_view payload, const ReturnedSetPlaces& places, std::string_view peer,
+                             const std::function<void(const std::string&)>& log);
+
+}  // namespace coursewright

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+
+#include "coursewright/tasks/returned_sets.h"
+#include "platform/xml.h"
+#include "tasks_fixture.h"
+
+namespace coursewright {
+namespace {
+
+namespace fs = std::filesystem;
+namespace xml = platform::xml;
+using testing::TasksFixture;
+
+std::string ReturnedTask(const std::string& num, const std::string& title = "Рівняння")
+{
+    return "<TASK id=\"3\" type=\"linear\" title=\"" + xml::escape(title) + "\" num=\"" + xml::escape(num) +
+           "\"><CONDITION><TEXT>t</TEXT><JOBSLIST><JOB id=\"3\">J</JOB></JOBSLIST></CONDITION>"
+           "<SOLUTION><STEP type=\"single\" id=\"1\" result=\"-1\" executor=\"2\"><DESCRIPTION>Крок</DESCRIPTION><EXPR>a</EXPR></STEP>"
+           "<STEP type=\"answer\" id=\"2\" result=\"2\" executor=\"1\"><DESCRIPTION>Відповідь</DESCRIPTION><EXPR>b</EXPR></STEP>"
+           "</SOLUTION></TASK>";
+}
+
+std::string Payload(const std::string& id, const std::string& className, const std::string& name,
+                    const std::string& tasks)
+{
+    return "<TASKS fromTeacher=\"1\" TasksID=\"" + xml::escape(id) + "\" ClassName=\"" + xml::escape(className) +
+           "\" UserName=\"" + xml::escape(name) + "\">" + tasks + "</TASKS>";
+}
+
+struct ReturnedSetsTest : ::testing::Test {
+    TasksFixture fixture;
+    std::vector<std::string> logged;
+
+    ReturnedSetsTest()
+    {
+        TasksFixture::write(fixture.places.ThemesPath(),
+                            "<?xml version=\"1.0\"?><Themes><Task ID=\"123\" name=\"Лінійні &quot;рівняння&quot;\"/>"
+                            "<Task ID=\"9\" name=\"Друга\"/></Themes>");
+    }
+
+    FilingResult file(const std::string& payload)
+    {
+        return FileReturnedSet(payload, fixture.places, "pc-7",
+                               [this](const std::string& line) { logged.push_back(line); });
+    }
+
+    xml::Document toc() const { return xml::Document::loadFile(fixture.places.TocPath()); }
+
+    std::string krRelative(const std::string& rest) const
+    {
+        return "users/teachers/7-А/Коваль/blessons/tessaly/libalgt/kr/" + rest;
+    }
+
+    // Every file and folder below the temporary folder but the kr folder, with its contents.
+    std::map<std::string, std::string> outsideKr() const
+    {
+        std::map<std::string, std::string> seen;
+        const std::string kr = fs::weakly_canonical(fixture.places.KrFolder()).string();
+        for (auto it = fs::recursive_directory_iterator(fixture.dir.path()); it != fs::recursive_directory_iterator();
+             ++it) {
+            const std::string path = it->path().string();
+            if (path.rfind(kr, 0) == 0 || it->is_symlink())
+                continue;
+            seen[path] = it->is_regular_file() ? testsupport::readFile(path) : "<folder>";
+        }
+        return seen;
+    }
+};
+
+TEST_F(ReturnedSetsTest, ASetIsFiledAsOneFilePerTaskUnderSetClassAndPupil)
+{
+    const FilingResult result = file(Payload("123", "7-Б", "Петренко", ReturnedTask("1") + ReturnedTask("3")));
+    ASSERT_EQ(result.outcome, FilingOutcome::Filed) << result.error;
+    const std::string folder = krRelative("123/7-Б/Петренко/");
+    EXPECT_EQ(result.files, (std::vector<std::string>{folder + "task1.xml", folder + "task3.xml"}));
+    EXPECT_EQ(testsupport::readFile(fixture.root + folder + "task3.xml"),
+              "<?xml version=\"1.0\"?><?xml-stylesheet type=\"text/xsl\" href=\"../../../task.xslt\"?>" +
+                  ReturnedTask("3"));
+    const xml::Document document = toc();
+    const std::vector<xml::Node> entries = xml::selectList(
+        document.node(),
+        "/TOC/THEME[@title=$s]/THEMES/THEME[@title='7-Б']/THEMES/THEME[@title='Петренко']/THEMES/TASK",
+        {{"s", "Лінійні \"рівняння\""}});
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].attribute("file"), folder + "task3.xml");
+    EXPECT_EQ(entries[1].attribute("title"), "Рівняння");
+    EXPECT_EQ(entries[1].attribute("num"), "3");
+}
+
+TEST_F(ReturnedSetsTest, ASecondReturnCountsOnAndClassmatesShareTheirClassTheme)
+{
+    file(Payload("123", "7-Б", "Петренко", ReturnedTask("3")));
+    const FilingResult second = file(Payload("123", "7-Б", "Петренко", ReturnedTask("3")));
+    EXPECT_EQ(second.files, (std::vector<std::string>{krRelative("123/7-Б/Петренко/task3.1.xml")}));
+    file(Payload("123", "7-Б", "Сидоренко", ReturnedTask("3")));
+    // An unknown set goes under an empty title.
+    file(Payload("555", "7-Б", "Петренко", ReturnedTask("1")));
+
+    const xml::Document document = toc();
+    EXPECT_EQ(xml::selectList(document.node(), "/TOC/THEME").size(), 2u);
+    EXPECT_EQ(xml::selectList(document.node(), "/TOC/THEME[1]/THEMES/THEME").size(), 1u);
+    EXPECT_EQ(xml::selectList(document.node(), "/TOC/THEME[1]/THEMES/THEME/THEMES/THEME").size(), 2u);
+    EXPECT_EQ(xml::evaluateString(document.node(), "/TOC/THEME[1]/THEMES/THEME/THEMES/THEME[1]/THEMES/TASK[2]/@num"),
+              "3.1");
+    EXPECT_EQ(xml::selectList(document.node(), "/TOC/THEME[@title='']/THEMES/THEME/THEMES/THEME/THEMES/TASK").size(),
+              1u);
+    // Every created theme holds its THEMES.
+    EXPECT_EQ(xml::evaluateNumber(document.node(), "count(//THEME[not(THEMES)])"), 0);
+}
+
+TEST_F(ReturnedSetsTest, NamesAreMadeSafeFolderNames)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"../../..", ".._.._.."}, {"/etc", "_etc"}, {"", "_"}, {".", "_"}, {"..", "_"}, {"a\\b", "a_b"},
+        {"tab\there\n", "tab_here_"}, {"\"Клас\"", "\"Клас\""},
+        {std::string(300, 'x'), std::string(64, 'x')},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(SafeNamePart(in), out) << in;
+    // Cut at 64 characters, never inside a character.
+    std::string cyrillic;
+    for (int i = 0; i < 100; ++i)
+        cyrillic += "ї";
+    EXPECT_EQ(SafeNamePart(cyrillic).size(), 128u);
+    EXPECT_EQ(SafeNamePart(cyrillic + "/").size(), 128u);
+}
+
+TEST_F(ReturnedSetsTest, HostileReturnsStayInsideTheKrFolderAndTheNextSetStillFiles)
+{
+    fs::create_directories(fixture.places.KrFolder() + "123/7-Б/Петренко");
+    TasksFixture::write(fixture.places.KrFolder() + "123/7-Б/Петренко/task5.xml", "kept");
+    const auto before = outsideKr();
+
+    std::string big(3 * 1024 * 1024, 'x');
+    std::string tasks256, tasks257;
+    for (int i = 0; i < 256; ++i)
+        tasks256 += ReturnedTask(std::to_string(i));
+    tasks257 = tasks256 + ReturnedTask("257");
+    // About 250,000 tiny tasks in 4 MiB.
+    std::string tiny;
+    while (tiny.size() < 4 * 1024 * 1024 - 200)
+        tiny += "<TASK num=\"1\"/>";
+
+    struct Case {
+        std::string payload;
+        FilingOutcome outcome;
+    };
+    const Case cases[] = {
+        {Payload("123", "../../..", "../../../x", ReturnedTask("1")), FilingOutcome::Filed},
+        {Payload("123", "/etc", "/etc/passwd", ReturnedTask("1")), FilingOutcome::Filed},
+        {Payload("123", "", ".", ReturnedTask("1")), FilingOutcome::Filed},
+        {Payload("123", "..", "", ReturnedTask("")), FilingOutcome::Filed},
+        {Payload("123", std::string(300, 'k'), std::string(300, 'n'), ReturnedTask(std::string(300, '9'))),
+         FilingOutcome::Filed},
+        {Payload("1/../x", "7-Б", "Петренко", ReturnedTask("1")), FilingOutcome::Dropped},
+        {Payload("123456", "7-Б", "Петренко", ReturnedTask("1")), FilingOutcome::Dropped},
+        {Payload("", "7-Б", "Петренко", ReturnedTask("1")), FilingOutcome::Dropped},
+        {Payload("123", "7-Б", "Петренко", ReturnedTask("../7") + ReturnedTask("/../../../../x")),
+         FilingOutcome::Filed},
+        {Payload("123", "7-Б\"<>'", "Пе\"тренко'", ReturnedTask("1", "\"'<>&")), FilingOutcome::Filed},
+        {Payload("123", "7-Б", "Петренко", ReturnedTask("5")), FilingOutcome::Filed},
+        {"not xml at all <<<", FilingOutcome::NotASet},
+        {"<TASKS TasksID=\"123\" ClassName=\"a\" UserName=\"b\">" + ReturnedTask("1") + "</TASKS>",
+         FilingOutcome::NotASet},
+        {Payload("123", "7-Б", "Петренко", ReturnedTask("big", big)), FilingOutcome::Filed},
+        {Payload("9", "7-Б", "Петренко", tasks256), FilingOutcome::Filed},
+        {Payload("9", "7-Б", "Петренко", tasks257), FilingOutcome::Refused},
+        {Payload("9", "7-Б", "Петренко", tiny), FilingOutcome::Refused},
+    };
+    for (const Case& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        const FilingResult result = file(c.payload);
+        EXPECT_EQ(result.outcome, c.outcome) << c.payload.substr(0, 120);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.payload.substr(0, 120);
+        for (const std::string& relative : result.files)
+            EXPECT_EQ(fs::weakly_canonical(fixture.root + relative)
+                          .string()
+                          .rfind(fs::weakly_canonical(fixture.places.KrFolder()).string() + "/", 0),
+                      0u)
+                << relative;
+    }
+    EXPECT_EQ(outsideKr(), before);
+    // The file that stood there is kept; the returned task 5 took the next name.
+    EXPECT_EQ(testsupport::readFile(fixture.places.KrFolder() + "123/7-Б/Петренко/task5.xml"), "kept");
+    EXPECT_TRUE(fs::exists(fixture.places.KrFolder() + "123/7-Б/Петренко/task5.1.xml"));
+    EXPECT_TRUE(fs::exists(fixture.places.KrFolder() + "123/.._.._../.._.._.._x/task1.xml"));
+    EXPECT_TRUE(fs::exists(fixture.places.KrFolder() + "123/7-Б/Петренко/task.._7.xml"));
+    EXPECT_EQ(logged, (std::vector<std::string>{
+                          "Task set dropped: TasksID is not a number of one to five digits, from pc-7\r\n",
+                          "Task set dropped: TasksID is not a number of one to five digits, from pc-7\r\n",
+                          "Task set dropped: TasksID is not a number of one to five digits, from pc-7\r\n",
+                          "Task set refused: 257 tasks from pc-7\r\n",
+                          "Task set refused: " + std::to_string(tiny.size() / 15) + " tasks from pc-7\r\n"}));
+    // Titles and numbers in toc.xml keep the texts as sent.
+    const xml::Document document = toc();
+    EXPECT_TRUE(xml::selectSingle(document.node(), "//THEME[@title='../../..']/THEMES/THEME[@title='../../../x']"));
+    EXPECT_TRUE(xml::selectSingle(document.node(), "//TASK[@num='../7']"));
+    EXPECT_EQ(xml::selectList(document.node(), "//TASK").size(), 10u + 256u);
+
+    const FilingResult next = file(Payload("123", "7-Б", "Нова", ReturnedTask("1")));
+    EXPECT_EQ(next.outcome, FilingOutcome::Filed);
+    EXPECT_EQ(next.files.size(), 1u);
+}
+
+TEST_F(ReturnedSetsTest, AnUnreadableTocStopsTheFilingAndAnUnreadableThemesFileGivesAnEmptyTitle)
+{
+    TasksFixture::write(fixture.places.ThemesPath(), "<broken");
+    EXPECT_EQ(file(Payload("123", "a", "b", ReturnedTask("1"))).outcome, FilingOutcome::Filed);
+    EXPECT_TRUE(xml::selectSingle(toc().node(), "/TOC/THEME[@title='']"));
+
+    for (const char* text : {"", "<TOC>", "<?xml version=\"1.0\"?>"}) {
+        TasksFixture::write(fixture.places.TocPath(), text);
+        const FilingResult result = file(Payload("123", "a", "c", ReturnedTask("1")));
+        EXPECT_EQ(result.outcome, FilingOutcome::Failed);
+        EXPECT_EQ(result.error, "Не вдалося завантажити файл " + fixture.places.TocPath() + ".");
+        EXPECT_FALSE(fs::exists(fixture.places.KrFolder() + "123/a/c"));
+    }
+}
+
+TEST_F(ReturnedSetsTest, IsTaskFileListedLooksBelowTheNode)
+{
+    const xml::Document document = xml::Document::loadText(
+        "<TOC><THEME><THEMES><TASK file=\"a&quot;b'c\"/></THEMES></THEME><TASK file=\"top\"/></TOC>");
+    const xml::Node theme = *xml::selectSingle(document.node(), "//THEME");
+    EXPECT_TRUE(IsTaskFileListed(theme, "a\"b'c"));
+    EXPECT_FALSE(IsTaskFileListed(theme, "top"));
+    EXPECT_FALSE(IsTaskFileListed(theme, "a"));
+}
+
+}  // namespace
+}  // namespace coursewright

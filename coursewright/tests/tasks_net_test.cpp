@@ -1,0 +1,456 @@
+// The pupils' task sets end to end: the frame's pupil server on port 27005
+// with simulated pupils on loopback (127.0.0.N, named "Pc-N"), the tasks
+// pane over the sample task books, sending a set, requesting its solutions,
+// filing the returned sets into the kr folder, hostile returns and sixty
+// pupils returning at once.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "coursewright/app/main_frame.h"
+#include "coursewright/app/pupil_dlg.h"
+#include "coursewright/app/task_dialogs.h"
+#include "coursewright/app/tasks_dlg.h"
+#include "coursewright/tasks/returned_sets.h"
+#include "coursewright/tests/pupil_sim/pupil_sim.h"
+#include "platform/message_box.h"
+#include "platform/net.h"
+#include "platform/xml.h"
+#include "shared/language.h"
+#include "shared/net/net_log.h"
+#include "shared/settings.h"
+#include "shared/widgets/xlist_ctrl.h"
+#include "testsupport/temp_dir.h"
+
+namespace coursewright {
+namespace {
+
+namespace fs = std::filesystem;
+namespace xml = platform::xml;
+using pupil_sim::CSimulatedPupil;
+using pupil_sim::PupilScript;
+
+bool waitFor(const std::function<bool()>& done, int limitMs = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < limitMs)
+        QTest::qWait(10);
+    return done();
+}
+
+// The network log of this binary, in its own temporary folder.
+const std::string& netLogPath()
+{
+    static testsupport::TempDir* folder = new testsupport::TempDir;
+    static const std::string path = [] {
+        const std::string file = folder->file("netlog.log");
+        shared::SetNetLogFileName(file);
+        return file;
+    }();
+    return path;
+}
+
+PupilScript script(int n, const std::string& className = "7-А")
+{
+    PupilScript s;
+    s.localAddress = "127.0.0." + std::to_string(n);
+    s.className = className;
+    s.name = "Учень " + std::to_string(n);
+    return s;
+}
+
+// The set as Stepwell's task document holds it: each task with a two-step
+// solution before its "</TASK>".
+std::string withSolution(const std::string& tasks)
+{
+    const std::string solution =
+        "<SOLUTION><STEP type=\"single\" id=\"1\" result=\"-1\" executor=\"2\"><DESCRIPTION></DESCRIPTION><EXPR>"
+        "<math><mi>x</mi></math></EXPR></STEP><STEP type=\"answer\" id=\"2\" result=\"2\" executor=\"1\">"
+        "<DESCRIPTION>Відповідь<BR/>x = 2</DESCRIPTION><EXPR><math><mn>2</mn></math></EXPR></STEP></SOLUTION>";
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at = tasks.find("</TASK>"); at != std::string::npos; at = tasks.find("</TASK>", from)) {
+        out += tasks.substr(from, at - from) + solution + "</TASK>";
+        from = at + 7;
+    }
+    return out + tasks.substr(from);
+}
+
+// Answers the next modal dialog of type T once it shows.
+template <typename T>
+void whenShown(std::function<void(T&)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(*dialog);
+        }
+    });
+    timer->start();
+}
+
+class TasksNet : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        netLogPath();
+        ASSERT_TRUE(shared::LoadLanguageFile(COURSEWRIGHT_LNG));
+        platform::setMessageRecorder(&messages);
+        platform::net::setNameLookup([](std::uint32_t address, std::string& name) {
+            const std::string dotted = platform::net::dottedAddress(address);
+            name = "Pc-" + dotted.substr(dotted.rfind('.') + 1);
+            return 0;
+        });
+        fs::create_directory_symlink(std::string(STAGE_DIR) + "/modules", root.path() + "modules");
+        const shared::CSettings& settings = shared::CSettings::Instance();
+        settings.SetUser("7-А", "Коваль");
+        settings.SetTeacher();
+        userFolder = root.path() + "users/teachers/7-А/Коваль/";
+        places = {root.path(), userFolder, settings.GetModule()};
+        fs::create_directories(places.KrFolder());
+        root.write("users/teachers/7-А/Коваль/themes.xml", "<?xml version=\"1.0\"?><Themes></Themes>");
+        root.write("users/teachers/7-А/Коваль/tasksdata.xml", "<?xml version=\"1.0\"?><TASKS></TASKS>");
+        writeToc("<?xml version=\"1.0\"?><TOC></TOC>");
+
+        frame = std::make_unique<CCoursewrightMainFrame>(root.path());
+        frame->CreatePupilPane();
+        tasks = frame->CreateTasksPane();
+        frame->SetTaskSeed(20261211);
+        frame->StartPupilServer();
+        ASSERT_TRUE(frame->IsServerRunning());
+    }
+    void TearDown() override
+    {
+        pupils.clear();
+        frame.reset();
+        platform::net::setNameLookup({});
+        platform::setMessageRecorder(nullptr);
+    }
+
+    void writeToc(const std::string& text) const
+    {
+        root.write(fs::path(places.TocPath()).lexically_relative(root.path()).string(), text);
+    }
+    CSimulatedPupil& connect(PupilScript s)
+    {
+        pupils.push_back(std::make_unique<CSimulatedPupil>(std::move(s)));
+        EXPECT_TRUE(pupils.back()->Connect("127.0.0.1", 27005)) << pupils.back()->LastError();
+        return *pupils.back();
+    }
+    int rowOf(const std::string& comp) const
+    {
+        CPupilDlg* list = frame->pupilDlg();
+        for (int row = 0; row < list->GetPupilCount(); ++row)
+            if (list->GetPupilText(row, CPupilDlg::ColComp) == comp)
+                return row;
+        return -1;
+    }
+    bool identified(int n) const
+    {
+        const int row = rowOf("Pc-" + std::to_string(n));
+        return row >= 0 && frame->pupilDlg()->GetPupilText(row, CPupilDlg::ColName) == "Учень " + std::to_string(n);
+    }
+    void tick(int n, bool on = true) const
+    {
+        frame->pupilDlg()->SetPupilCheck(rowOf("Pc-" + std::to_string(n)), CPupilDlg::ColCheck, on ? 1 : 0);
+    }
+    // A task of the sample task book, as a lesson page hands it over.
+    std::string bookTask(const std::string& file, const std::string& id) const
+    {
+        const xml::Document book =
+            xml::Document::loadFile(root.path() + "modules/tessaly/lang/ua/taskbook/doc/" + file);
+        return xml::selectSingle(book.node(), "//TASK[@id=$id]", {{"id", id}})->xml();
+    }
+    // Sends the ticked tasks under the name, answering every question Yes.
+    void sendAs(const std::string& name)
+    {
+        whenShown<CTaskNameDlg>([name](CTaskNameDlg& dialog) {
+            dialog.SetName(name);
+            dialog.accept();
+        });
+        messages.answers = {platform::MessageAnswer::Yes, platform::MessageAnswer::Yes};
+        frame->SendTasksToPupils();
+        messages.answers.clear();
+    }
+    void requestSolutions(const std::string& name)
+    {
+        whenShown<SelectThemeDLG>([name](SelectThemeDLG& dialog) {
+            const QList<QListWidgetItem*> items =
+                dialog.list()->findItems(QString::fromStdString(name), Qt::MatchExactly);
+            if (!items.isEmpty())
+                dialog.list()->setCurrentItem(items.front());
+            dialog.accept();
+        });
+        frame->OnGetSolution();
+    }
+    std::vector<platform::MessageRecord> texts() const { return messages.messages; }
+    xml::Document toc() const { return xml::Document::loadFile(places.TocPath()); }
+    std::size_t count(const std::string& path) const
+    {
+        try {
+            return xml::selectList(toc().node(), path).size();
+        } catch (const xml::Error&) {
+            return 0;
+        }
+    }
+
+    testsupport::TempDir root;
+    std::string userFolder;
+    ReturnedSetPlaces places;
+    platform::MessageRecorder messages;
+    std::unique_ptr<CCoursewrightMainFrame> frame;
+    CTasksDlg* tasks = nullptr;
+    std::vector<std::unique_ptr<CSimulatedPupil>> pupils;
+};
+
+TEST_F(TasksNet, SendRequestAndFileTheReturnedSets)
+{
+    for (int n = 2; n <= 6; ++n)
+        connect(script(n));
+    ASSERT_TRUE(waitFor([&] { return identified(2) && identified(3) && identified(4) && identified(5) && identified(6); }));
+    for (int n : {2, 3, 4, 6})
+        tick(n);
+    pupils[4]->Close();
+    ASSERT_TRUE(waitFor([&] { return !frame->pupilDlg()->IsPupilActive(rowOf("Pc-6")); }));
+    for (const auto& pupil : pupils)
+        pupil->SetSetHandler({});
+    // Every pupil answers a request with what it got, solved.
+    for (int i = 0; i < 3; ++i) {
+        CSimulatedPupil* pupil = pupils[static_cast<std::size_t>(i)].get();
+        pupil->SetSetHandler(
+            [pupil](const pupil_sim::TaskSet& set) { pupil->SetAnswer(set.id, withSolution(set.tasks)); });
+    }
+
+    frame->AddTaskToTasksPane(bookTask("linear.xml", "1"), "modules\\tessaly\\lang\\ua\\taskbook\\doc\\linear.xml");
+    frame->AddTaskToTasksPane(bookTask("linear.xml", "3"), "modules/tessaly/lang/ua/taskbook/doc/linear.xml");
+    frame->AddTaskToTasksPane("", "linear.xml");
+    ASSERT_EQ(tasks->list()->GetItemCount(), 2);
+    EXPECT_EQ(tasks->list()->GetItemText(1, 1), "3");
+    EXPECT_EQ(texts().back().text, shared::GetLangString("errorSendingTask"));
+    tasks->list()->SetCheckbox(0, 0, 1);
+    tasks->list()->SetCheckbox(1, 0, 1);
+    messages.messages.clear();
+
+    sendAs("Рівняння \"лінійні\"");
+    const std::vector<TaskSetRecord> records = ReadTaskSetRecords(places.ThemesPath());
+    ASSERT_EQ(records.size(), 1u);
+    const std::string id = records[0].id;
+    EXPECT_EQ(records[0].name, "Рівняння \"лінійні\"");
+    ASSERT_TRUE(waitFor([&] { return pupils[0]->Received().size() == 2 && pupils[1]->Received().size() == 2 &&
+                                     pupils[2]->Received().size() == 2; }));
+    std::vector<std::string> drawn;
+    for (int i = 0; i < 3; ++i) {
+        const std::string message = pupils[static_cast<std::size_t>(i)]->Received()[1];
+        EXPECT_EQ(message.rfind("<cmdID>5</cmdID><data><TASKS fromTeacher=\"1\" TasksName=\"Рівняння &quot;лінійні&quot;\" "
+                                "TasksID=\"" + id + "\"><TASK  teacherName=\"Коваль\" id=\"1\" type=\"linear\"",
+                                0),
+                  0u)
+            << message.substr(0, 200);
+        EXPECT_EQ(message.substr(message.size() - 22), "</TASK></TASKS></data>");
+        const std::size_t num = message.find("num=\"3.");
+        ASSERT_NE(num, std::string::npos);
+        std::size_t jobs = 0;
+        for (std::size_t at = message.find("<JOB "); at != std::string::npos; at = message.find("<JOB ", at + 1))
+            ++jobs;
+        EXPECT_EQ(jobs, 2u);  // task 1's and the one drawn of task 3
+        drawn.push_back(message.substr(message.rfind("<JOB id=\"") + 9, 2));
+    }
+    EXPECT_NE(drawn[0], drawn[1]);
+    EXPECT_EQ(pupils[3]->Received().size(), 1u);  // unticked: the greeting only
+    std::vector<std::string> shown;
+    for (const platform::MessageRecord& record : texts())
+        shown.push_back(record.text);
+    EXPECT_EQ(shown.back(), "Задачі відіслано.");
+
+    messages.messages.clear();
+    requestSolutions("Рівняння \"лінійні\"");
+    ASSERT_TRUE(waitFor([&] {
+        return count("/TOC/THEME/THEMES/THEME/THEMES/THEME") == 3 && count("//TASK") == 6;
+    }));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(pupils[static_cast<std::size_t>(i)]->Received()[2], "<cmdID>6</cmdID><data>" + id + "</data>");
+    EXPECT_EQ(pupils[3]->Received().size(), 1u);
+    EXPECT_TRUE(texts().empty());
+
+    const xml::Document filed = toc();
+    EXPECT_EQ(xml::evaluateString(filed.node(), "/TOC/THEME/@title"), "Рівняння \"лінійні\"");
+    EXPECT_EQ(xml::evaluateString(filed.node(), "/TOC/THEME/THEMES/THEME/@title"), "7-А");
+    for (const xml::Node& entry : xml::selectList(filed.node(), "//TASK")) {
+        const std::string file = *entry.attribute("file");
+        EXPECT_EQ(file.rfind("users/teachers/7-А/Коваль/blessons/tessaly/libalgt/kr/" + id + "/7-А/Учень ", 0), 0u);
+        const std::string text = testsupport::readFile(root.path() + file);
+        EXPECT_EQ(text.rfind("<?xml version=\"1.0\"?><?xml-stylesheet type=\"text/xsl\" href=\"../../../task.xslt\"?>"
+                             "<TASK teacherName=\"Коваль\"",
+                             0),
+                  0u)
+            << text.substr(0, 200);
+        EXPECT_NE(text.find("<STEP type=\"answer\" id=\"2\" result=\"2\" executor=\"1\">"), std::string::npos);
+    }
+    EXPECT_TRUE(fs::exists(places.KrFolder() + id + "/7-А/Учень 2/task1.xml"));
+
+    // A second return: the next name; an unknown set under an empty title.
+    ASSERT_TRUE(pupils[0]->ReturnSet(id));
+    pupils[1]->Send(pupil_sim::ReturnedSetMessage("31999", "7-А", "Учень 3", withSolution(bookTask("linear.xml", "2"))));
+    ASSERT_TRUE(waitFor([&] { return count("//TASK") == 9; }));
+    EXPECT_TRUE(fs::exists(places.KrFolder() + id + "/7-А/Учень 2/task1.1.xml"));
+    EXPECT_EQ(count("/TOC/THEME[@title='']/THEMES/THEME[@title='7-А']/THEMES/THEME[@title='Учень 3']/THEMES/TASK"), 1u);
+
+    // Two sets of one name: the first one's number is requested.
+    sendAs("Рівняння \"лінійні\"");
+    const std::vector<TaskSetRecord> both = ReadTaskSetRecords(places.ThemesPath());
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_NE(both[1].id, both[0].id);
+    ASSERT_TRUE(waitFor([&] { return pupils[2]->Received().size() == 4; }));
+    requestSolutions("Рівняння \"лінійні\"");
+    ASSERT_TRUE(waitFor([&] { return pupils[2]->Received().size() == 5; }));
+    EXPECT_EQ(pupils[2]->Received()[4], "<cmdID>6</cmdID><data>" + id + "</data>");
+}
+
+TEST_F(TasksNet, ARequestWithoutANameOrWithAVanishedSetSendsNothing)
+{
+    connect(script(2));
+    ASSERT_TRUE(waitFor([&] { return identified(2); }));
+    tick(2);
+    root.write("users/teachers/7-А/Коваль/themes.xml",
+               "<?xml version=\"1.0\"?><Themes><Task ID=\"5\" name=\"Перша\"/></Themes>");
+    // Nothing chosen: no message, nothing sent.
+    requestSolutions("");
+    // The set vanished from themes.xml while the list was open.
+    whenShown<SelectThemeDLG>([this](SelectThemeDLG& dialog) {
+        dialog.list()->setCurrentRow(0);
+        root.write("users/teachers/7-А/Коваль/themes.xml", "<?xml version=\"1.0\"?><Themes></Themes>");
+        dialog.accept();
+    });
+    frame->OnGetSolution();
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_EQ(texts()[0].text, "Не вдалося завантажити файл " + places.ThemesPath() + ".");
+    QTest::qWait(200);
+    EXPECT_EQ(pupils[0]->Received().size(), 1u);
+}
+
+TEST_F(TasksNet, HostileReturnsChangeNothingOutsideTheKrFolder)
+{
+    connect(script(2, "../../.."));
+    connect(script(3, "7-Б"));
+    ASSERT_TRUE(waitFor([&] { return identified(2) && identified(3); }));
+    root.write("users/teachers/7-А/Коваль/themes.xml",
+               "<?xml version=\"1.0\"?><Themes><Task ID=\"77\" name=\"Самостійна\"/></Themes>");
+    const auto walk = [&] {
+        std::map<std::string, std::string> seen;
+        const std::string kr = fs::weakly_canonical(places.KrFolder()).string();
+        // The install root and the binary's own temporary folder (its hives, the log).
+        for (const std::string& top : {root.path(), testsupport::sandboxPath()}) {
+            std::error_code error;
+            for (auto it = fs::recursive_directory_iterator(top, fs::directory_options::skip_permission_denied, error);
+                 it != fs::recursive_directory_iterator(); it.increment(error)) {
+                const std::string path = it->path().string();
+                if (path.rfind(kr, 0) == 0 || path.find("netlog.log") != std::string::npos || it->is_symlink()) {
+                    if (it->is_directory() && it->is_symlink())
+                        it.disable_recursion_pending();
+                    continue;
+                }
+                seen[path] = it->is_regular_file() ? std::to_string(it->file_size()) : "<folder>";
+            }
+        }
+        return seen;
+    };
+    const auto before = walk();
+    std::string tasks257;
+    for (int i = 0; i < 257; ++i)
+        tasks257 += "<TASK num=\"" + std::to_string(i) + "\" title=\"t\"/>";
+    std::string tiny;
+    while (tiny.size() < 4 * 1024 * 1024 - 2048)
+        tiny += "<TASK num=\"1\"/>";
+    const std::string task = "<TASK id=\"1\" num=\"../7\" title=\"x\"><CONDITION/></TASK>";
+    CSimulatedPupil& hostile = *pupils[0];
+    hostile.Send(pupil_sim::ReturnedSetMessage("77", "../../..", "/etc", task));
+    hostile.Send(pupil_sim::ReturnedSetMessage("77", ".", "..", task));
+    hostile.Send(pupil_sim::ReturnedSetMessage("1/../x", "a", "b", task));
+    hostile.Send(pupil_sim::ReturnedSetMessage("77", std::string(300, 'c'), "\"'\"", task));
+    hostile.Send("<cmdID>5</cmdID><data>not xml &&& <<</data>");
+    hostile.Send("<cmdID>5</cmdID><data><TASKS TasksID=\"77\" ClassName=\"a\" UserName=\"b\">" + task +
+                 "</TASKS></data>");
+    hostile.Send(pupil_sim::ReturnedSetMessage("77", "a", "b", tasks257));
+    hostile.Send(pupil_sim::ReturnedSetMessage("77", "a", "b", tiny));
+    pupils[1]->Send(pupil_sim::ReturnedSetMessage("77", "7-Б", "Учень 3", task));
+    // The connections are read side by side: wait for the last of each.
+    const std::string tinyRefused = "Task set refused: " + std::to_string(tiny.size() / 15) + " tasks from Pc-2\r\n";
+    ASSERT_TRUE(waitFor([&] {
+        return count("//THEME[@title='Учень 3']/THEMES/TASK") == 1 &&
+               testsupport::readFile(netLogPath()).find(tinyRefused) != std::string::npos;
+    }));
+    // Three hostile sets filed, inside the kr folder, and the next pupil's.
+    EXPECT_EQ(count("//TASK"), 3u + 1u);
+    EXPECT_EQ(walk(), before);
+    EXPECT_TRUE(texts().empty());
+    const std::string log = testsupport::readFile(netLogPath());
+    EXPECT_NE(log.find("Task set refused: 257 tasks from Pc-2\r\n"), std::string::npos);
+    EXPECT_NE(log.find("Task set dropped: TasksID is not a number of one to five digits, from Pc-2\r\n"),
+              std::string::npos);
+}
+
+TEST_F(TasksNet, AnUnreadableTocIsShownOnceAndTheNextSetStillFiles)
+{
+    connect(script(2));
+    ASSERT_TRUE(waitFor([&] { return identified(2); }));
+    writeToc("<TOC>");
+    pupils[0]->Send(pupil_sim::ReturnedSetMessage("5", "7-А", "Учень 2", "<TASK num=\"1\" title=\"t\"/>"));
+    ASSERT_TRUE(waitFor([&] { return !texts().empty(); }));
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_EQ(texts()[0].text, "Не вдалося завантажити файл " + places.TocPath() + ".");
+    writeToc("<?xml version=\"1.0\"?><TOC></TOC>");
+    pupils[0]->Send(pupil_sim::ReturnedSetMessage("5", "7-А", "Учень 2", "<TASK num=\"1\" title=\"t\"/>"));
+    ASSERT_TRUE(waitFor([&] { return count("//TASK") == 1; }));
+}
+
+TEST_F(TasksNet, SixtyPupilsReturnTheirSetsAtOnce)
+{
+    for (int n = 2; n < 62; ++n)
+        connect(script(n, n % 2 ? "7-А" : "7-Б"));
+    ASSERT_TRUE(waitFor([&] {
+        for (int n = 2; n < 62; ++n)
+            if (!identified(n))
+                return false;
+        return true;
+    }));
+    std::vector<std::thread> senders;
+    for (int i = 0; i < 60; ++i)
+        senders.emplace_back([this, i] {
+            std::string set;
+            for (int t = 1; t <= 5; ++t)
+                set += "<TASK id=\"" + std::to_string(t) + "\" num=\"" + std::to_string(t) + "\" title=\"t\"><CONDITION/></TASK>";
+            pupils[static_cast<std::size_t>(i)]->Send(
+                pupil_sim::ReturnedSetMessage("12", i % 2 ? "7-Б" : "7-А", "Учень " + std::to_string(i + 2), set));
+        });
+    for (std::thread& sender : senders)
+        sender.join();
+    ASSERT_TRUE(waitFor([&] { return count("//TASK") == 300; }, 60000));
+    EXPECT_EQ(count("/TOC/THEME/THEMES/THEME"), 2u);
+    EXPECT_EQ(count("/TOC/THEME/THEMES/THEME/THEMES/THEME"), 60u);
+    const xml::Document filed = toc();
+    for (const xml::Node& entry : xml::selectList(filed.node(), "//TASK"))
+        EXPECT_TRUE(fs::exists(root.path() + *entry.attribute("file")));
+    std::size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(places.KrFolder() + "12"))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, 300u);
+}
+
+}  // namespace
+}  // namespace coursewright
