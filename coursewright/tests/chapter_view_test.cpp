@@ -205,7 +205,7 @@ TEST_F(ChapterView, NavigationsTaskLinksKeysAndPageScripts)
         {"javascript:showhide('task_step2')", false, false, {{"javascript:showhide('task_step2')", 1}}},
         {root->path() + "sendTask,Stepwell2,a,b", true, false, {}},
         {root->path() + "x,sendTask,Stepwell,1", false, true, {{"x,sendTask,Stepwell,1", 0}}},
-        {"abc,sendTask,Stepwell,1", false, true, {{"", 0}}},
+        {"abc,sendTask,Stepwell,1", false, true, {}},  // outside the root: nothing to mirror
         {root->path() + "modules/chapter1.xml", false, true, {{"modules/chapter1.xml", 0}}},
     };
     for (const Case& c : cases) {

@@ -111,10 +111,15 @@ bool CCoursewrightChapterView::OnBeforeNavigate2(const std::string& rawUrl)
         hide();
         m_sinkConnected = false;
     }
-    if (script)
+    if (script) {
         PostLessonAction(url, 1);
-    else
-        PostLessonAction(shared::MakeRelativePath(url, m_frame.InstallRoot()), 0);
+    } else {
+        // A page outside the install root has no reference a pupil's
+        // computer could follow: nothing is posted for it.
+        const std::string reference = shared::MakeRelativePath(url, m_frame.InstallRoot());
+        if (!reference.empty())
+            PostLessonAction(reference, 0);
+    }
     return false;
 }
 
