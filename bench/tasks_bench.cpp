@@ -155,3 +155,22 @@ void BM_FileOneSetOf256Tasks(benchmark::State& state)
 BENCHMARK(BM_FileOneSetOf256Tasks)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// A hostile set: about 250,000 tiny tasks in 4 MiB, refused whole.
+void BM_RefuseAQuarterMillionTinyTasks(benchmark::State& state)
+{
+    std::string tiny;
+    while (tiny.size() < 4 * 1024 * 1024 - 200)
+        tiny += "<TASK num=\"1\"/>";
+    const std::string payload = "<TASKS fromTeacher=\"1\" TasksID=\"12\" ClassName=\"a\" UserName=\"b\">" + tiny + "</TASKS>";
+    testsupport::TempDir dir;
+    const ReturnedSetPlaces places = Places(dir);
+    for (auto _ : state)
+        if (FileReturnedSet(payload, places, "bench", {}).outcome != FilingOutcome::Refused)
+            state.SkipWithError("the set was not refused");
+}
+BENCHMARK(BM_RefuseAQuarterMillionTinyTasks)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -17,6 +17,17 @@ void CCoursewrightMainFrame::SetLessonHost(const LessonHost& host)
         view->SetFrame(this, host);
 }
 
+LessonHost CCoursewrightMainFrame::OwnLessonHost()
+{
+    LessonHost host;
+    host.document = [this] { return LessonDocument(); };
+    host.markChanged = [this] { SetLessonChanged(true); };
+    host.openLesson = [this](const std::string& path) { return OpenLesson(path); };
+    host.currentLessonPath = [this] { return CurrentLessonPath(); };
+    host.clearCurrentLessonPath = [this] { ClearCurrentLessonPath(); };
+    return host;
+}
+
 void CCoursewrightMainFrame::LoadNotes()
 {
     const shared::CSettings& settings = shared::CSettings::Instance();

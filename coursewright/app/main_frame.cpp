@@ -25,6 +25,7 @@
 #include "coursewright/views/content_view.h"
 #include "coursewright/views/lesson_view.h"
 #include "platform/ipc/ipc.h"
+#include "platform/xml.h"
 #include "shared/language.h"
 #include "shared/print/print_html_view.h"
 #include "shared/programs.h"
@@ -122,8 +123,6 @@ platform::MessageAnswer CCoursewrightMainFrame::DoMessageBox(const std::string& 
     return ShowProgramMessage(text, buttons, this);
 }
 
-void CCoursewrightMainFrame::OnCopyData(std::uint32_t /*code*/, std::string text) { m_copyData = std::move(text); }
-
 void CCoursewrightMainFrame::SetSplashStatus(shared::CSplashScreen& splash, const char* key)
 {
     m_splashStatuses.emplace_back(key);
@@ -154,7 +153,7 @@ int CCoursewrightMainFrame::OnCreate()
     m_chapterView->SetSuffix(".xml");
 
     CreatePanes();
-    SetLessonHost({});
+    SetLessonHost(OwnLessonHost());
 
     SetSplashStatus(splash, "loadMenu");
     BuildMenuBar();
@@ -264,6 +263,10 @@ void CCoursewrightMainFrame::BuildMenuBar()
         {kCmdMethodicalNotes, &CCoursewrightMainFrame::OnMethodicalNotes},
         {kCmdUserManual, &CCoursewrightMainFrame::OnUserManual},
         {kCmdAbout, &CCoursewrightMainFrame::OnAbout},
+        {kCmdNewLesson, &CCoursewrightMainFrame::OnNewLesson},
+        {kCmdSaveLesson, &CCoursewrightMainFrame::OnSaveLesson},
+        {kCmdStartLesson, &CCoursewrightMainFrame::OnStartLesson},
+        {kCmdEndLesson, &CCoursewrightMainFrame::OnEndLesson},
         {kCmdGetSolution, &CCoursewrightMainFrame::OnGetSolution},
     };
     for (const auto& [id, handler] : handlers) {
@@ -404,6 +407,11 @@ void CCoursewrightMainFrame::closeEvent(QCloseEvent* event)
 
 bool CCoursewrightMainFrame::OnClose()
 {
+    // A changed lesson may be saved, and a running lesson ended, first.
+    if (!QuestionSaveLesson())
+        return false;
+    if (m_lessonRunning && !EndLesson())
+        return false;
     // The sibling programs a teacher may have started go with this one.
     std::vector<std::string> siblings;
     for (const int kind : {shared::ProgramKind::Curvance, shared::ProgramKind::Stepwell}) {

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,7 @@
 
 #include "coursewright/pages/notes_store.h"
 #include "coursewright/views/lesson_host.h"
+#include "coursewright/lessons/lesson_start.h"
 #include "coursewright/model/lesson_choice.h"
 #include "platform/message_box.h"
 
@@ -25,6 +27,9 @@ class QMenu;
 
 namespace platform::ipc {
 class Listener;
+}
+namespace platform::xml {
+class Document;
 }
 namespace shared {
 class CDockingPaneBar;
@@ -85,6 +90,41 @@ public:
     void SetLessonMode(int mode);
     int LessonMode() const { return m_lessonMode; }
 
+    // ---- The lesson being built (lesson_cycle.cpp) and held (lesson_run.cpp) ----
+    // Asks to save a changed lesson: false when the teacher cancels, or
+    // answers Yes and the save does not end with OK.
+    bool QuestionSaveLesson();
+    // Opens a saved lesson into the lesson document and the lesson view once
+    // QuestionSaveLesson agrees (still true when it refuses: nothing changes);
+    // false when the file does not load or its root is not LESSON.
+    bool OpenLesson(const std::string& path);
+    // The lesson-changed flag ("lesson unsaved"): set by a new lesson and
+    // every change, cleared by a save that ends with OK and by OpenLesson.
+    void SetLessonChanged(bool changed) { m_lessonChanged = changed; }
+    bool IsLessonChanged() const { return m_lessonChanged; }
+    const std::string& CurrentLessonPath() const { return m_currentLessonPath; }
+    void ClearCurrentLessonPath() { m_currentLessonPath.clear(); }
+    const std::string& SavedLessonPath() const { return m_savedLessonPath; }
+    // The lesson being built (curlesson.xml) or opened; null before the first.
+    platform::xml::Document* LessonDocument() const { return m_lessonDocument.get(); }
+    void OnNewLesson();
+    void OnSaveLesson();
+    void OnStartLesson();
+    void OnEndLesson();
+    // False when the teacher declines to end the lesson.
+    bool EndLesson();
+    // stopped true: start and the modes usable, end greyed; false the reverse.
+    void EnableLessonCommands(bool stopped);
+    // Sends a pupil its lesson's task files (command 3 each): the first at
+    // once, the others kLessonFileSpacingMs apart from a timer of that
+    // pupil's, so the window goes on meanwhile; dropped when the lesson ends.
+    void SendLessonFiles(const std::string& address, std::vector<TaskFileSend> files);
+    static constexpr int kLessonFileSpacingMs = 500;
+    // Tasks from sibling programs (received_tasks.cpp): a received text filed
+    // into its library, or written back to the file it came from.
+    void OnTaskArrived();
+    void AddTaskToLibrary(const std::string& folder, const std::string& text, const std::string& caption);
+
     void EnterFullScreen();
     void LeaveFullScreen();
     bool IsFullScreen() const { return m_fullScreen; }
@@ -136,6 +176,8 @@ public:
     // The lesson and library panes' item commands (frame_pages.cpp): what
     // they reach of the lesson being built.
     void SetLessonHost(const LessonHost& host);
+    // The frame's own lesson: its document, changed flag and path.
+    LessonHost OwnLessonHost();
     // The teacher's notes on pages (frame_pages.cpp): the teacher folder's
     // notes.xml, loaded with the frame and saved at each change; a store
     // that cannot be written says so and keeps the note for this session.
@@ -252,6 +294,25 @@ private:
     bool m_netBoxOpen = false;
     // Connections (peer names in lower case) whose unknown command was shown.
     std::set<std::string> m_netReported;
+
+    // The lesson being built and its life cycle.
+    std::string m_currentLessonPath;
+    std::string m_savedLessonPath;
+    bool m_lessonChanged = false;
+    std::unique_ptr<platform::xml::Document> m_lessonDocument;
+    // Shows the save dialog over the lesson; true when it ended with OK.
+    bool SaveLesson();
+    // Received tasks waiting to be filed, one at a time.
+    std::deque<std::pair<std::uint32_t, std::string>> m_arrivedTasks;
+    bool m_filingTask = false;
+    // The lesson held with the pupils (lesson_run.cpp): each pupil's task
+    // files still to go, and what the teacher's screen showed before.
+    struct LessonFileQueue;
+    std::vector<std::shared_ptr<LessonFileQueue>> m_lessonFileQueues;
+    std::string m_lessonViewBefore;
+    std::string m_chapterViewBefore;
+    bool m_contentBarBefore = false;
+    bool m_lessonBarBefore = false;
 };
 
 }  // namespace coursewright

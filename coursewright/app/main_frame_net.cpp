@@ -3,7 +3,13 @@
 // user-interface thread in arrival order, the pupil list's rows they fill,
 // the command switch, sending to a pupil, and lesson navigation mirrored to
 // the pupils.
+#include <QSocketNotifier>
+
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 #include "coursewright/app/main_frame.h"
 #include "coursewright/app/pupil_dlg.h"
@@ -28,22 +34,52 @@ constexpr std::uint32_t kSendTimeoutMs = 5000;
 
 }  // namespace
 
-template <typename Call>
-void CPupilNetListener::queue(Call call)
+CPupilNetListener::CPupilNetListener(CCoursewrightMainFrame* frame)
+    : m_frame(frame), m_wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
-    const unsigned generation = m_generation.load();
-    // Queued to the frame: dropped by Qt when the frame goes first.
-    QMetaObject::invokeMethod(
-        m_frame,
-        [this, generation, call = std::move(call)]() mutable {
-            if (generation != m_generation.load())
-                return;
-            call(*this);
-        },
-        Qt::QueuedConnection);
+    if (m_wakeFd >= 0) {
+        m_wake = std::make_unique<QSocketNotifier>(m_wakeFd, QSocketNotifier::Read);
+        QObject::connect(m_wake.get(), &QSocketNotifier::activated, m_wake.get(), [this] { RunQueued(); });
+    }
 }
 
-CPupilNetListener::~CPupilNetListener() { Close(); }
+void CPupilNetListener::queue(Call call)
+{
+    {
+        std::lock_guard lock(m_queueMutex);
+        m_queue.emplace_back(m_generation.load(), std::move(call));
+    }
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
+}
+
+void CPupilNetListener::RunQueued()
+{
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t read = ::read(m_wakeFd, &count, sizeof count);
+    // One at a time: a call may open a box whose loop runs the rest.
+    for (;;) {
+        std::pair<unsigned, Call> next;
+        {
+            std::lock_guard lock(m_queueMutex);
+            if (m_queue.empty())
+                return;
+            next = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+        if (next.first == m_generation.load())
+            next.second(*this);
+    }
+}
+
+CPupilNetListener::~CPupilNetListener()
+{
+    Close();
+    m_wake.reset();
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
+}
+
 
 void CPupilNetListener::OnPeerEvent(shared::CNetPeerSocket* peer, int code)
 {
@@ -121,8 +157,12 @@ void CPupilNetListener::Close()
         ++m_generation;
     }
     server.reset();
-    std::lock_guard lock(m_streamsMutex);
-    m_streams.clear();
+    {
+        std::lock_guard lock(m_streamsMutex);
+        m_streams.clear();
+    }
+    std::lock_guard lock(m_queueMutex);
+    m_queue.clear();
 }
 
 bool CPupilNetListener::IsRunning() const
@@ -158,7 +198,10 @@ bool CCoursewrightMainFrame::InitNetwork()
     // POSIX sockets need no start-up: the listener is the frame's.
     if (!m_net)
         m_net = std::make_unique<CPupilNetListener>(this);
-    return true;
+    if (m_net->IsUsable())
+        return true;
+    m_net.reset();
+    return false;
 }
 
 bool CCoursewrightMainFrame::StartServer()
@@ -201,11 +244,8 @@ void CCoursewrightMainFrame::OnPupilConnection(const std::string& peerName, bool
     if (!m_pupilDlg)
         return;
     CPupilDlg& list = *m_pupilDlg;
-    int row = -1;
-    for (int i = 0; i < list.GetPupilCount() && row < 0; ++i)
-        if (platform::text::equalsIgnoreCase(list.GetPupilText(i, CPupilDlg::ColComp), peerName))
-            row = i;
     m_netReported.erase(platform::text::asciiLower(peerName));
+    int row = list.FindPupil(peerName);
     if (!connected) {
         if (row >= 0) {
             list.SetPupilText(row, CPupilDlg::ColStatus, kStatusDisconnected);
@@ -213,6 +253,8 @@ void CCoursewrightMainFrame::OnPupilConnection(const std::string& peerName, bool
         }
         return;
     }
+    // The list is redrawn once, with the row complete.
+    list.setUpdatesEnabled(false);
     if (row < 0) {
         row = list.InsertPupil(list.GetPupilCount(), "");
         list.SetPupilData(row, -1);
@@ -222,6 +264,7 @@ void CCoursewrightMainFrame::OnPupilConnection(const std::string& peerName, bool
     list.SetPupilText(row, CPupilDlg::ColComp, peerName);
     list.SetPupilText(row, CPupilDlg::ColStatus, kStatusConnected);
     list.SetPupilActive(row, true);
+    list.setUpdatesEnabled(true);
     SendToPupil(peerName, BuildGreetingMessage());
 }
 
@@ -230,10 +273,7 @@ void CCoursewrightMainFrame::ParseNetMessage(const std::string& peerName, const 
     if (!m_pupilDlg)
         return;
     CPupilDlg& list = *m_pupilDlg;
-    int row = -1;
-    for (int i = 0; i < list.GetPupilCount() && row < 0; ++i)
-        if (platform::text::equalsIgnoreCase(list.GetPupilText(i, CPupilDlg::ColComp), peerName))
-            row = i;
+    const int row = list.FindPupil(peerName);
     if (row < 0)
         return;
     const PupilMessage parsed = coursewright::ParseNetMessage(message);

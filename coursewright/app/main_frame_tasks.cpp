@@ -71,8 +71,8 @@ std::vector<PupilRow> CCoursewrightMainFrame::PupilRowsForTasks() const
 void CCoursewrightMainFrame::SendTasksToPupils()
 {
     const std::string userFolder = UserFolder(m_installRoot);
-    TaskSendingInput input{PupilRowsForTasks(), CreateTasksPane()->Rows(), m_installRoot,
-                           userFolder + "themes.xml", shared::CSettings::Instance().GetUserName()};
+    TaskSendingInput input{{}, {}, m_installRoot, userFolder + "themes.xml",
+                           shared::CSettings::Instance().GetUserName()};
     TaskSendingHooks hooks;
     hooks.messageBox = [this](const std::string& text, platform::MessageButtons buttons) {
         return DoMessageBox(text, buttons);
@@ -83,6 +83,10 @@ void CCoursewrightMainFrame::SendTasksToPupils()
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return dialog.GetName();
+    };
+    hooks.readRows = [this](TaskSendingInput& rows) {
+        rows.pupils = PupilRowsForTasks();
+        rows.tasks = CreateTasksPane()->Rows();
     };
     hooks.send = [this](const std::string& address, const std::string& message) { SendToPupil(address, message); };
     if (m_taskSeed)

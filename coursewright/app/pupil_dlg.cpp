@@ -10,6 +10,7 @@
 #include <map>
 
 #include "coursewright/app/main_frame.h"
+#include "platform/text.h"
 #include "shared/language.h"
 #include "shared/widgets/xheader_ctrl.h"
 #include "shared/widgets/xlist_ctrl.h"
@@ -141,6 +142,14 @@ void CPupilDlg::SetPupilActive(int row, bool active)
 bool CPupilDlg::IsPupilActive(int row) const { return (m_list->GetItemState(row, shared::LVIS_CUT) & shared::LVIS_CUT) == 0; }
 
 int CPupilDlg::GetPupilCount() const { return m_list->GetItemCount(); }
+
+int CPupilDlg::FindPupil(const std::string& peerName) const
+{
+    for (int row = 0; row < GetPupilCount(); ++row)
+        if (platform::text::equalsIgnoreCase(GetPupilText(row, ColComp), peerName))
+            return row;
+    return -1;
+}
 
 void CPupilDlg::EnableList(bool enable) { m_list->setEnabled(enable); }
 
@@ -320,14 +329,26 @@ std::optional<ChosenLesson> CPupilDlg::ChooseLesson()
     return std::nullopt;
 }
 
+std::optional<std::pair<std::string, std::string>> CPupilDlg::ChooseTitleAndFile()
+{
+    const std::optional<ChosenLesson> lesson = ChooseLesson();
+    if (!lesson)
+        return std::nullopt;
+    return std::make_pair(GetLessonTitle(lesson->node), lesson->node.attribute("file").value_or(""));
+}
+
 int CPupilDlg::AppendLessonFile(const std::string& file)
 {
     m_lessonFiles.push_back(file);
     return static_cast<int>(m_lessonFiles.size()) - 1;
 }
 
-void CPupilDlg::AssignOwnLesson(int row, const std::string& title, const std::string& file, bool leavingGroup)
+void CPupilDlg::AssignOwnLesson(int row, const std::string& title, const std::string& file)
 {
+    // A pupil in group mode leaves the group.
+    const bool leavingGroup = GetPupilCheck(row, ColGroup) == 1;
+    if (leavingGroup)
+        SetPupilCheck(row, ColGroup, 0);
     SetPupilText(row, ColLesson, title);
     const int data = GetPupilData(row);
     // The row's entry is replaced only when it is in the list and no other
@@ -348,31 +369,23 @@ void CPupilDlg::OnAddLesSelPupils()
     if (GetPupilCount() == 0 || row < 0 || row >= GetPupilCount() ||
         m_list->GetItemState(row, shared::LVIS_SELECTED) == 0)
         return;
-    const std::optional<ChosenLesson> lesson = ChooseLesson();
+    const auto lesson = ChooseTitleAndFile();
     if (!lesson)
         return;
-    const bool leaving = GetPupilCheck(row, ColGroup) == 1;
-    if (leaving)
-        SetPupilCheck(row, ColGroup, 0);
-    AssignOwnLesson(row, GetLessonTitle(lesson->node), lesson->node.attribute("file").value_or(""), leaving);
+    AssignOwnLesson(row, lesson->first, lesson->second);
 }
 
 void CPupilDlg::OnAddLesCheckPupils()
 {
     if (GetPupilCount() == 0)
         return;
-    const std::optional<ChosenLesson> lesson = ChooseLesson();
+    const auto lesson = ChooseTitleAndFile();
     if (!lesson)
         return;
-    const std::string title = GetLessonTitle(lesson->node);
-    const std::string file = lesson->node.attribute("file").value_or("");
+    const auto& [title, file] = *lesson;
     for (int row = 0; row < GetPupilCount(); ++row) {
-        if (GetPupilCheck(row, ColCheck) != 1)
-            continue;
-        const bool leaving = GetPupilCheck(row, ColGroup) == 1;
-        if (leaving)
-            SetPupilCheck(row, ColGroup, 0);
-        AssignOwnLesson(row, title, file, leaving);
+        if (GetPupilCheck(row, ColCheck) == 1)
+            AssignOwnLesson(row, title, file);
     }
 }
 
@@ -380,11 +393,10 @@ void CPupilDlg::OnAddLessonGroupPupil()
 {
     if (GetPupilCount() == 0)
         return;
-    const std::optional<ChosenLesson> lesson = ChooseLesson();
+    const auto lesson = ChooseTitleAndFile();
     if (!lesson)
         return;
-    const std::string title = GetLessonTitle(lesson->node);
-    const std::string file = lesson->node.attribute("file").value_or("");
+    const auto& [title, file] = *lesson;
     for (int row = 0; row < GetPupilCount(); ++row) {
         if (GetPupilCheck(row, ColGroup) != 1)
             continue;

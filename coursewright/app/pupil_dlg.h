@@ -61,6 +61,8 @@ public:
     void SetPupilActive(int row, bool active);
     bool IsPupilActive(int row) const;
     int GetPupilCount() const;
+    // The row whose column 3 is the peer name, letter case ignored; -1 when none.
+    int FindPupil(const std::string& peerName) const;
     void EnableList(bool enable);
     bool AnyPupilChecked() const;
     int FindGroupPupil() const;
@@ -98,8 +100,11 @@ protected:
 private:
     void SetFrameLessonMode(int mode);
     std::optional<ChosenLesson> ChooseLesson();
-    // Column 6 and the lesson file of a row that takes a lesson for itself.
-    void AssignOwnLesson(int row, const std::string& title, const std::string& file, bool leavingGroup);
+    // The chosen lesson's title and file; none when nothing was chosen.
+    std::optional<std::pair<std::string, std::string>> ChooseTitleAndFile();
+    // Column 6 and the lesson file of a row that takes a lesson for itself
+    // (leaving the group when it is in it).
+    void AssignOwnLesson(int row, const std::string& title, const std::string& file);
     int AppendLessonFile(const std::string& file);
 
     CCoursewrightMainFrame* m_frame;

@@ -1,8 +1,8 @@
 #pragma once
 // The frame's pupil server and listener (main_frame_net.cpp).
-#include <QMetaObject>
-
 #include <atomic>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,12 +16,14 @@ namespace coursewright {
 class CCoursewrightMainFrame;
 
 // The server and the frame's listener. Watcher threads only append to their
-// connection's stream and queue what is complete to the frame; the frame's
-// thread does everything else. A queued call carries the server's
-// generation: one that arrives after the server closed is dropped.
+// connection's stream and queue what is complete, with the connection
+// events, in arrival order; they call nothing of Qt's. A wake-up descriptor
+// tells the frame's thread, which runs the queue and does everything else.
+// A queued call carries the server's generation: one queued before the
+// server closed is dropped.
 class CPupilNetListener : public shared::INetListener {
 public:
-    explicit CPupilNetListener(CCoursewrightMainFrame* frame) : m_frame(frame) {}
+    explicit CPupilNetListener(CCoursewrightMainFrame* frame);
     ~CPupilNetListener();
 
     void OnPeerEvent(shared::CNetPeerSocket* peer, int code) override;
@@ -36,11 +38,22 @@ public:
     // The open connection of that name; user-interface thread.
     shared::CNetPeerSocket* FindPeer(const std::string& name) const;
 
+    // False when the wake-up descriptor could not be made: nothing could
+    // reach the frame.
+    bool IsUsable() const { return m_wakeFd >= 0; }
+    // Runs what the watchers queued (the frame's thread).
+    void RunQueued();
+
 private:
-    template <typename Call>
+    using Call = std::function<void(CPupilNetListener&)>;
     void queue(Call call);
 
     CCoursewrightMainFrame* m_frame;
+    // An eventfd the watchers write to wake the frame's thread.
+    int m_wakeFd = -1;
+    std::unique_ptr<class QSocketNotifier> m_wake;
+    std::mutex m_queueMutex;
+    std::deque<std::pair<unsigned, Call>> m_queue;
     mutable std::mutex m_serverMutex;
     std::unique_ptr<shared::CNetPeerSocket> m_server;
     std::atomic<unsigned> m_generation{0};

@@ -73,11 +73,15 @@ std::string BuildLessonStartMessage(const xml::Document& lesson, bool groupMode)
 
 std::string BuildSummaryLessonStartMessage(bool groupMode, std::string_view title, std::string_view file)
 {
-    return dataMessage(4, "<?xml version=\"1.0\"?><?xml-stylesheet type=\"text/xsl\" href=\"../lesson.xslt\"?>"
-                          "<LESSON act=\"start\" lessonMode=\"" +
-                              lessonModeText(groupMode) + "\" title=\"" + xml::escape(title) +
-                              "\"><CONTENT><CONSPECTLINK file=\"" + xml::escape(file) +
-                              "\"/></CONTENT></LESSON>");
+    return dataMessage(4, SummaryLessonText(groupMode, title, file));
+}
+
+std::string SummaryLessonText(bool groupMode, std::string_view title, std::string_view file)
+{
+    return "<?xml version=\"1.0\"?><?xml-stylesheet type=\"text/xsl\" href=\"../lesson.xslt\"?>"
+           "<LESSON act=\"start\" lessonMode=\"" +
+           lessonModeText(groupMode) + "\" title=\"" + xml::escape(title) + "\"><CONTENT><CONSPECTLINK file=\"" +
+           xml::escape(file) + "\"/></CONTENT></LESSON>";
 }
 
 std::string BuildLessonStopMessage()

@@ -35,6 +35,8 @@ std::string BuildLessonStartMessage(const platform::xml::Document& lesson, bool 
 // Command 4 at lesson start for a lesson that is a summary page: the lesson
 // text naming its title and the page's file.
 std::string BuildSummaryLessonStartMessage(bool groupMode, std::string_view title, std::string_view file);
+// That lesson text itself (UTF-8), as the teacher's copy lessonConsp.xml holds it.
+std::string SummaryLessonText(bool groupMode, std::string_view title, std::string_view file);
 // Command 4 at lesson end: "<cmdID>4</cmdID><data><LESSON act="stop"></LESSON></data>".
 std::string BuildLessonStopMessage();
 // Command 4 during a lesson: a navigation, act "href" or (for a script link)

@@ -98,6 +98,9 @@ std::string SafeNamePart(std::string_view text)
         std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
         if (i + length > text.size())
             length = text.size() - i;
+        // A file name holds at most 255 bytes: "task", the name, ".%d" and ".xml" must fit.
+        if (out.size() + length > kMaxNamePartBytes)
+            break;
         if (length == 1 && (c < 0x20 || c == 0x7F || c == '/' || c == '\\'))
             out += '_';
         else
@@ -114,10 +117,30 @@ bool IsTaskFileListed(const xml::Node& node, const std::string& file)
     return xml::selectSingle(node, ".//TASK[@file = $f]", {{"f", file}}).has_value();
 }
 
+// The start tags "<TASK" of a text: no fewer than its TASK elements.
+std::size_t CountTaskTags(std::string_view text)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find("<TASK"); at != std::string_view::npos; at = text.find("<TASK", at + 5)) {
+        const char next = at + 5 < text.size() ? text[at + 5] : '\0';
+        count += next == ' ' || next == '\t' || next == '\r' || next == '\n' || next == '/' || next == '>';
+    }
+    return count;
+}
+
 FilingResult FileReturnedSet(std::string_view payload, const ReturnedSetPlaces& places, std::string_view peer,
                              const std::function<void(const std::string&)>& log)
 {
     FilingResult result;
+    const auto refuse = [&](std::size_t count) {
+        result.outcome = FilingOutcome::Refused;
+        if (log)
+            log("Task set refused: " + std::to_string(count) + " tasks from " + std::string(peer) + "\r\n");
+        return result;
+    };
+    // A set of many tiny tasks is refused before it is read into a tree.
+    if (const std::size_t tags = CountTaskTags(payload); tags > static_cast<std::size_t>(kMaxReturnedTasks) * 4)
+        return refuse(tags);
     xml::Document set;
     try {
         set = xml::Document::loadText(payload);
@@ -135,13 +158,8 @@ FilingResult FileReturnedSet(std::string_view payload, const ReturnedSetPlaces& 
         return result;
     }
     const double count = xml::evaluateNumber(set.node(), "count(//TASK)");
-    if (count > kMaxReturnedTasks) {
-        result.outcome = FilingOutcome::Refused;
-        if (log)
-            log("Task set refused: " + std::to_string(static_cast<long long>(count)) + " tasks from " +
-                std::string(peer) + "\r\n");
-        return result;
-    }
+    if (count > kMaxReturnedTasks)
+        return refuse(static_cast<std::size_t>(count));
     const std::vector<xml::Node> tasks = xml::selectList(set.node(), "//TASK");
     const std::string className = tasksNode->attribute("ClassName").value_or("");
     const std::string userName = tasksNode->attribute("UserName").value_or("");
@@ -170,16 +188,6 @@ FilingResult FileReturnedSet(std::string_view payload, const ReturnedSetPlaces& 
             setName = record->attribute("name").value_or("");
     } catch (const xml::Error&) {
     }
-
-    // toc.xml is written once the set's tasks are filed, and before an error
-    // is reported, so that the tasks filed stay listed: written after every
-    // task, a table of contents a pupil swelled with long titles would be
-    // written up to kMaxReturnedTasks times per set.
-    const auto failListingFiled = [&] {
-        if (!result.files.empty())
-            WriteFileWhole(tocPath, toc.xml());
-        return fail();
-    };
 
     std::error_code error;
     const fs::path kr = fs::weakly_canonical(places.KrFolder(), error);
@@ -210,13 +218,16 @@ FilingResult FileReturnedSet(std::string_view payload, const ReturnedSetPlaces& 
                 if (!IsTaskFileListed(pupilTheme, relative)) {
                     const WriteResult written = WriteNewFile(pupilFolder + name, text);
                     if (written == WriteResult::Failed)
-                        return failListingFiled();
+                        return fail();
                     if (written == WriteResult::Written) {
                         const xml::Node entry = pupilThemes.appendChild(toc.createElement("TASK"));
                         entry.setAttribute("file", relative);
                         entry.setAttribute("title", task.attribute("title").value_or(""));
                         entry.setAttribute("num", num);
                         result.files.push_back(relative);
+                        // Saved after every task: the tasks filed stay listed
+                        // whatever stops the rest of the set.
+                        toc.save(tocPath);
                         break;
                     }
                 }
@@ -226,10 +237,8 @@ FilingResult FileReturnedSet(std::string_view payload, const ReturnedSetPlaces& 
                 name = "task" + fileNum + suffix + ".xml";
             }
         }
-        if (!result.files.empty())
-            toc.save(tocPath);
     } catch (const xml::Error&) {
-        return failListingFiled();
+        return fail();
     }
     result.outcome = FilingOutcome::Filed;
     return result;

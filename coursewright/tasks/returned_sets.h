@@ -19,6 +19,7 @@ namespace coursewright {
 
 inline constexpr int kMaxReturnedTasks = 256;
 inline constexpr std::size_t kMaxNamePartLength = 64;  // characters
+inline constexpr std::size_t kMaxNamePartBytes = 200;  // UTF-8 bytes
 inline constexpr const char* kReturnedTaskPrologue =
     "<?xml version=\"1.0\"?><?xml-stylesheet type=\"text/xsl\" href=\"../../../task.xslt\"?>";
 
@@ -46,7 +47,8 @@ struct FilingResult {
 };
 
 // A name part as a folder or file name: "/", "\" and control characters
-// become "_", cut to kMaxNamePartLength characters (UTF-8 kept whole); "",
+// become "_", cut to kMaxNamePartLength characters and kMaxNamePartBytes
+// bytes (UTF-8 kept whole); "",
 // "." and ".." become "_".
 std::string SafeNamePart(std::string_view text);
 

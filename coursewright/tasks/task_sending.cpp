@@ -249,6 +249,8 @@ SendResult CTaskSending::SendTasksToPupils()
     if (m_hooks.askName)
         if (std::optional<std::string> name = m_hooks.askName(result.setName))
             result.setName = std::move(*name);
+    if (m_hooks.readRows)
+        m_hooks.readRows(m_input);
 
     // A number already on record is drawn again: two sets under one number
     // would mix their returned work.

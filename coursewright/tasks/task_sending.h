@@ -52,6 +52,9 @@ struct TaskSendingHooks {
     std::function<void(const std::string& address, const std::string& message)> send;
     // The random generator's seed; the current time when not set.
     std::function<unsigned()> seed;
+    // Reads the pupil and task rows afresh once the set is named (the lists
+    // may change while the name dialog is open); the input's rows when not set.
+    std::function<void(TaskSendingInput& input)> readRows;
 };
 
 enum class SendOutcome { Sent, NoPupils, NoTasks, Cancelled };

@@ -1,6 +1,7 @@
 #include "coursewright/tasks/tasks_data.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -95,6 +96,11 @@ std::vector<TaskListRow> CTasksDocument::Rows() const
 TaskListRow CTasksDocument::Add(const std::string& id, const std::string& file, const std::string& taskNum,
                                 int jobsCount)
 {
+    // A list whose file is missing starts empty; one that cannot be read is
+    // never replaced.
+    std::error_code error;
+    if (!m_document.root() && !std::filesystem::exists(m_path, error) && !error)
+        m_document = xml::Document::loadText("<?xml version=\"1.0\"?><TASKS></TASKS>");
     const std::optional<xml::Node> root = m_document.root();
     if (!root)
         throw xml::Error(xml::ErrorKind::NotFound, m_path, 0, "no document element");
@@ -112,6 +118,9 @@ TaskListRow CTasksDocument::Add(const std::string& id, const std::string& file, 
 bool CTasksDocument::DeleteTicked(const std::vector<bool>& ticked)
 {
     const std::optional<xml::Node> root = m_document.root();
+    // Nothing loaded, nothing to delete: the file is left as it is.
+    if (!root)
+        return true;
     // Walk the rows as the list shows them: a removed row's place is looked at again.
     std::size_t position = 0;
     for (const bool isTicked : ticked) {

@@ -50,8 +50,8 @@ public:
     // The rows in document order (every TASK below the root). Throws
     // platform::xml::Error.
     std::vector<TaskListRow> Rows() const;
-    // Appends a TASK and saves; throws platform::xml::Error when there is no
-    // document element or the file cannot be written.
+    // Appends a TASK and saves (a missing file is started anew); throws
+    // platform::xml::Error when the file could not be read or written.
     TaskListRow Add(const std::string& id, const std::string& file, const std::string& taskNum, int jobsCount);
     // Removes the TASK elements at the ticked positions, then saves; false
     // when the save fails (the document keeps the removal).

@@ -31,6 +31,7 @@
 #include "coursewright/app/about_dlg.h"
 #include "coursewright/app/command_ids.h"
 #include "coursewright/app/main_frame.h"
+#include "coursewright/app/pupil_dlg.h"
 #include "coursewright/tests/stage_root.h"
 #include "coursewright/views/chapter_view.h"
 #include "coursewright/views/content_view.h"
@@ -149,6 +150,10 @@ TEST_F(Frame, CreationMenusPanesAndLibraries)
     EXPECT_FALSE(frame->pupilBar()->isVisible());
     EXPECT_FALSE(frame->tasksBar()->isVisible());
     EXPECT_EQ(frame->dockWidgetArea(frame->contentBar()), Qt::LeftDockWidgetArea);
+    // The pupil list in its pane, in selective mode; the pupil server runs.
+    EXPECT_EQ(frame->pupilBar()->child(), frame->pupilDlg());
+    EXPECT_EQ(frame->pupilDlg()->GetMode(), 3);
+    EXPECT_TRUE(frame->IsServerRunning());
     EXPECT_EQ(frame->centralWidget(), frame->chapterView());
     EXPECT_EQ(frame->chapterView()->Suffix(), ".xml");
     EXPECT_TRUE(std::filesystem::exists(root->path() + "kernel/temp/biblio.xml"));

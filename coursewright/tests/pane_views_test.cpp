@@ -352,6 +352,22 @@ TEST_F(PaneViews, LessonAndLibraryItemMenusAndCommands)
     EXPECT_TRUE(waitFor([&] { return frame->chapterView()->CurrentPagePath() == consp; }, 20000));
     EXPECT_TRUE(lessonView->OnBeforeNavigate2("x/chapter1.xml"));
     EXPECT_FALSE(lessonView->OnBeforeNavigate2("chapter1.xml"));
+
+    // The frame's own lesson: no add before one is open; then the item goes
+    // into the lesson opened, which is marked changed.
+    frame->SetLessonHost(frame->OwnLessonHost());
+    const QVariantMap taskItem =
+        Item({{"tag", "A"}, {"itemType", "treeLeaf"}, {"ctType", "task"}, {"href", task2}, {"delStatus", "false"}});
+    EXPECT_TRUE(MenuOf([&] { content->OnContextMenu(taskItem); }).isEmpty());
+    const std::string l2 = teacher + "blessons/tessaly/l2.xml";
+    std::ofstream(l2) << "<?xml version=\"1.0\"?><LESSON title=\"Другий\" num=\"2\"><CONTENT/></LESSON>";
+    ASSERT_TRUE(frame->OpenLesson(l2));
+    EXPECT_FALSE(frame->IsLessonChanged());
+    EXPECT_EQ(MenuOf([&] { content->OnContextMenu(taskItem); }, 0), QStringList{add});
+    ASSERT_NE(frame->LessonDocument(), nullptr);
+    EXPECT_TRUE(xml::selectSingle(frame->LessonDocument()->node(),
+                                  "/LESSON/CONTENT/TASKLINK[@file='modules/tessaly/libalgt/tasks/task_2.xml']"));
+    EXPECT_TRUE(frame->IsLessonChanged());
     frame->grab().save(QStringLiteral(COURSEWRIGHT_PNG_DIR "/coursewright_panes.png"));
 }
 

@@ -140,10 +140,11 @@ TEST_F(PupilList, ColumnsHeaderAndRowOperations)
     for (int column = 0; column < 7; ++column) {
         EXPECT_EQ(view.model()->headerData(column, Qt::Horizontal).toString(), columns[column].first) << column;
         // The group box's heading widens its column to show whole.
-        if (column == 5)
+        if (column == 5) {
             EXPECT_GE(view.columnWidth(column), columns[column].second);
-        else
+        } else {
             EXPECT_EQ(view.columnWidth(column), columns[column].second) << column;
+        }
         EXPECT_EQ(view.GetColumnAlign(column), column == 0 || column == 5 ? shared::XListAlign::Left
                                                                           : shared::XListAlign::Center);
         EXPECT_EQ(view.GetHeaderCheckedState(column), column == 0 || column == 5 ? 1 : 0) << column;
@@ -212,6 +213,19 @@ TEST_F(PupilList, ModesFromTheMenuAndTheGroupBoxes)
     EXPECT_EQ(list->GetPupilText(0, CPupilDlg::ColLesson), "Урок Б");
     EXPECT_EQ(list->GetPupilData(0), 0);
     EXPECT_TRUE(frame->action(32805) == nullptr || frame->action(32805)->isChecked());
+
+    // One row leaving the group: selective, the others stay in it.
+    clickBox(0, CPupilDlg::ColGroup);
+    QApplication::processEvents();
+    EXPECT_EQ(groupBoxes(), (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(list->list()->GetHeaderCheckedState(CPupilDlg::ColGroup), 1);
+    EXPECT_EQ(frame->LessonMode(), 3);
+    EXPECT_EQ(list->GetMode(), 3);
+    // Ticking it again ticks every row: group mode once more.
+    clickBox(0, CPupilDlg::ColGroup);
+    EXPECT_EQ(list->list()->GetHeaderCheckedState(CPupilDlg::ColGroup), 2);
+    EXPECT_EQ(frame->LessonMode(), 1);
+    EXPECT_EQ(list->GetPupilText(0, CPupilDlg::ColLesson), "Урок Б");
 
     // Clearing it: individual mode, every lesson kept.
     clickHeader(CPupilDlg::ColGroup);
@@ -493,8 +507,9 @@ TEST_F(SelectLesson, OkChoosesPagesAndLessonsOnly)
         dlg->OnOK();
         EXPECT_EQ(dlg->result(), c.result);
         ASSERT_EQ(messages.messages.size(), c.themeMessage ? 1u : 0u);
-        if (c.themeMessage)
+        if (c.themeMessage) {
             EXPECT_EQ(messages.messages[0].text, shared::GetLangString("erSelectTheme"));
+        }
         const std::optional<ChosenLesson> chosen = dlg->GetSelectedNode();
         EXPECT_EQ(chosen ? chosen->node.attribute("file").value_or("") : "", c.node);
     }
@@ -571,8 +586,9 @@ TEST(ChooseLesson, TablesOfContentsAndThePageRewrite)
         });
         const std::optional<ChosenLesson> chosen = frame.ChooseLesson();
         EXPECT_EQ(chosen ? chosen->node.attribute("file").value_or("") : "", expected);
-        if (chosen)
+        if (chosen) {
             EXPECT_EQ(GetLessonTitle(chosen->node), "Перша");
+        }
     }
     ASSERT_EQ(messages.messages.size(), 3u);
     EXPECT_NE(messages.messages[2].text.find(sources.libraryToc), std::string::npos);

@@ -6,7 +6,10 @@
 // hostile pupil.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTest>
 
 #include <arpa/inet.h>
@@ -45,6 +48,12 @@ using pupil_sim::Identify;
 using pupil_sim::PupilScript;
 
 constexpr const char* kUnknownCommand = "Невідома мережева команда";
+
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 bool waitFor(const std::function<bool()>& done, int limitMs = 20000)
 {
@@ -125,7 +134,12 @@ protected:
         frame = std::make_unique<CCoursewrightMainFrame>(root.path());
         frame->CreatePupilPane();
         list = frame->pupilDlg();
-        frame->StartPupilServer();
+        // The port may still be held for a moment by a program of another
+        // test run on this machine.
+        ASSERT_TRUE(frame->InitNetwork());
+        bool started = false;
+        waitFor([&] { return started || (started = frame->StartServer()); }, 60000);
+        ASSERT_TRUE(started);
         ASSERT_TRUE(messages.messages.empty());
         ASSERT_TRUE(frame->IsServerRunning());
     }
@@ -338,6 +352,48 @@ TEST_F(PupilNet, ReassemblyThroughTheFrame)
     EXPECT_EQ(list->GetPupilCount(), 1);
 }
 
+// A real modal box: while it is open, another pupil's unknown command goes
+// to the log instead of a second box.
+TEST_F(PupilNet, OneNetworkBoxIsOpenAtATime)
+{
+    platform::setMessageRecorder(nullptr);
+    CSimulatedPupil& first = connect(script(2, Identify::Never));
+    CSimulatedPupil& second = connect(script(3, Identify::Never));
+    ASSERT_TRUE(waitFor([&] { return first.Received().size() == 1 && second.Received().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return list->GetPupilCount() == 2; }));
+
+    int boxesSeen = 0;
+    QWidget* open = nullptr;
+    bool secondSent = false;
+    int ticksOpen = 0;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (box != open) {
+            open = box;
+            ++boxesSeen;
+            EXPECT_EQ(box->text().toStdString(), kUnknownCommand);
+        }
+        if (!secondSent) {
+            secondSent = second.Send("<cmdID>8</cmdID><data></data>");
+            return;
+        }
+        // Closed once the second command is logged (or after 3 s, failing).
+        if (readFile(netLogPath()).find("Unknown network command 8 from Pc-3") != std::string::npos ||
+            ++ticksOpen > 150)
+            box->reject();
+    });
+    watch.start();
+    first.Send("<cmdID>9</cmdID><data></data>");
+    ASSERT_TRUE(waitFor([&] { return secondSent && !QApplication::activeModalWidget(); }));
+    QTest::qWait(200);
+    EXPECT_EQ(boxesSeen, 1);
+    EXPECT_NE(readFile(netLogPath()).find("Unknown network command 8 from Pc-3"), std::string::npos);
+}
+
 TEST_F(PupilNet, HostilePupilIsBoundedAndOthersAreServed)
 {
     const auto before = snapshot(root.path());
@@ -367,9 +423,28 @@ TEST_F(PupilNet, HostilePupilIsBoundedAndOthersAreServed)
     ASSERT_TRUE(waitFor([&] { return identified("Pc-3", "Учень 3"); }));
     EXPECT_EQ(boxes(), 1u);
     EXPECT_NE(readFile(netLogPath()).find("Message of Pc-2 longer than"), std::string::npos);
-    // Memory: the 10 MB were never held whole.
-    EXPECT_LT(residentKiB(), residentBefore + 64 * 1024);
+    // Memory: the 10 MB were never held whole (nor copied on). A sanitizer's
+    // shadow memory grows with every byte touched: measured without one.
+    const std::size_t grown = residentKiB() - std::min(residentKiB(), residentBefore);
+    if (!kSanitized) {
+        EXPECT_LT(grown, 24u * 1024u) << grown << " KiB";
+    }
     EXPECT_EQ(snapshot(root.path()), before);
+}
+
+TEST_F(PupilNet, TheFramesCloseClosesTheServerAndEveryConnection)
+{
+    CSimulatedPupil& pupil = connect(script(2));
+    ASSERT_TRUE(waitFor([&] { return identified("Pc-2", "Учень 2"); }));
+    EXPECT_TRUE(frame->close());
+    EXPECT_FALSE(frame->IsServerRunning());
+    EXPECT_TRUE(pupil.WaitForClose(10s));
+    // Nobody is accepted after it.
+    pupil_sim::PupilScript late = script(3);
+    CSimulatedPupil stranger(late);
+    EXPECT_FALSE(stranger.Connect("127.0.0.1", 27005));
+    QTest::qWait(50);
+    EXPECT_EQ(list->GetPupilCount(), 1);
 }
 
 // The port taken by another program: "netSrvFailed", and the frame runs on
@@ -384,6 +459,11 @@ TEST(PupilServer, PortTakenIsReportedAndTheFrameRunsOn)
     address.sin_family = AF_INET;
     address.sin_port = htons(27005);
     address.sin_addr.s_addr = htonl(INADDR_ANY);
+    // Earlier cases' connections may linger in TIME_WAIT on the port; a
+    // listener, as the server's own, binds past them and still keeps the
+    // server out.
+    const int on = 1;
+    ASSERT_EQ(::setsockopt(blocker, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on), 0);
     ASSERT_EQ(::bind(blocker, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(::listen(blocker, 1), 0);
 

@@ -51,6 +51,8 @@ bool waitFor(const std::function<bool()>& done, int limitMs = 20000)
     return done();
 }
 
+constexpr std::size_t kLogLimit = 64 * 1024;
+
 // The network log of this binary, in its own temporary folder.
 const std::string& netLogPath()
 {
@@ -58,6 +60,8 @@ const std::string& netLogPath()
     static const std::string path = [] {
         const std::string file = folder->file("netlog.log");
         shared::SetNetLogFileName(file);
+        // Small, so a flood of received texts rotates it.
+        shared::SetNetLogSizeLimit(kLogLimit);
         return file;
     }();
     return path;
@@ -387,22 +391,36 @@ TEST_F(TasksNet, HostileReturnsChangeNothingOutsideTheKrFolder)
     hostile.Send("<cmdID>5</cmdID><data><TASKS TasksID=\"77\" ClassName=\"a\" UserName=\"b\">" + task +
                  "</TASKS></data>");
     hostile.Send(pupil_sim::ReturnedSetMessage("77", "a", "b", tasks257));
+    // Read before the flood below rotates them out of the log.
+    const auto wholeLog = [] { return testsupport::readFile(netLogPath() + ".1") + testsupport::readFile(netLogPath()); };
+    ASSERT_TRUE(waitFor([&] { return wholeLog().find("Task set refused: 257 tasks from Pc-2\r\n") != std::string::npos; }));
+    EXPECT_NE(wholeLog().find("Task set dropped: TasksID is not a number of one to five digits, from Pc-2\r\n"),
+              std::string::npos);
     hostile.Send(pupil_sim::ReturnedSetMessage("77", "a", "b", tiny));
     pupils[1]->Send(pupil_sim::ReturnedSetMessage("77", "7-Б", "Учень 3", task));
-    // The connections are read side by side: wait for the last of each.
+    // The connections are read side by side: wait for the last of each. The
+    // flood rotates the log: both files are read.
     const std::string tinyRefused = "Task set refused: " + std::to_string(tiny.size() / 15) + " tasks from Pc-2\r\n";
     ASSERT_TRUE(waitFor([&] {
-        return count("//THEME[@title='Учень 3']/THEMES/TASK") == 1 &&
-               testsupport::readFile(netLogPath()).find(tinyRefused) != std::string::npos;
+        return count("//THEME[@title='Учень 3']/THEMES/TASK") == 1 && wholeLog().find(tinyRefused) != std::string::npos;
     }));
     // Three hostile sets filed, inside the kr folder, and the next pupil's.
     EXPECT_EQ(count("//TASK"), 3u + 1u);
     EXPECT_EQ(walk(), before);
     EXPECT_TRUE(texts().empty());
-    const std::string log = testsupport::readFile(netLogPath());
-    EXPECT_NE(log.find("Task set refused: 257 tasks from Pc-2\r\n"), std::string::npos);
-    EXPECT_NE(log.find("Task set dropped: TasksID is not a number of one to five digits, from Pc-2\r\n"),
-              std::string::npos);
+    const std::string log = wholeLog();
+    // Two files at most, each beginning with the header line, each text
+    // followed by its rule of 76 "=".
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(netLogPath()).parent_path()))
+        files += entry.path().filename().string().rfind("netlog.log", 0) == 0;
+    EXPECT_EQ(files, 2u);
+    for (const std::string& name : {netLogPath(), netLogPath() + ".1"}) {
+        const std::string text = testsupport::readFile(name);
+        EXPECT_EQ(text.rfind("DATE: ", 0), 0u) << name;
+    }
+    const std::string rule(76, '=');
+    EXPECT_NE(log.find("</TASKS></data>" + rule), std::string::npos);
 }
 
 TEST_F(TasksNet, AnUnreadableTocIsShownOnceAndTheNextSetStillFiles)

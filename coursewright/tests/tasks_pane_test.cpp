@@ -193,16 +193,26 @@ TEST_F(TasksPaneTest, AFileThatCannotBeWrittenSaysDeletingFailed)
     EXPECT_TRUE(fs::is_directory(path));
 }
 
-TEST_F(TasksPaneTest, AMissingFileLeavesTheListEmptyWithoutAMessage)
+TEST_F(TasksPaneTest, AMissingOrBrokenFileLeavesTheListEmptyWithoutAMessage)
 {
-    fs::remove(path);
-    CTasksDlg pane(dir.path());
-    EXPECT_EQ(pane.list()->GetItemCount(), 0);
+    dir.write("tasksdata.xml", "<TASKS><TASK");
+    CTasksDlg broken(dir.path());
+    EXPECT_EQ(broken.list()->GetItemCount(), 0);
     EXPECT_TRUE(recorder.messages.empty());
-    pane.AddTask("1", "a.xml", "1", 1);
-    EXPECT_EQ(pane.list()->GetItemCount(), 0);
+    // A file that cannot be read is never replaced: adding says so.
+    broken.AddTask("1", "a.xml", "1", 1);
+    EXPECT_EQ(broken.list()->GetItemCount(), 0);
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].text, "Не вдалося завантажити файл " + path + ".");
+    EXPECT_EQ(testsupport::readFile(path), "<TASKS><TASK");
+
+    fs::remove(path);
+    CTasksDlg missing(dir.path());
+    EXPECT_EQ(missing.list()->GetItemCount(), 0);
+    missing.AddTask("1", "a.xml", "1", 1);
+    EXPECT_EQ(missing.list()->GetItemCount(), 1);
+    EXPECT_EQ(fileIds(), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(recorder.messages.size(), 1u);
 }
 
 TEST_F(TasksPaneTest, TheNameDialogShowsAndReturnsTheName)

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <map>
 
@@ -127,6 +126,12 @@ TEST_F(ReturnedSetsTest, NamesAreMadeSafeFolderNames)
         cyrillic += "ї";
     EXPECT_EQ(SafeNamePart(cyrillic).size(), 128u);
     EXPECT_EQ(SafeNamePart(cyrillic + "/").size(), 128u);
+    // Four-byte characters: cut at 200 bytes, so a file name stays under 255.
+    std::string wide;
+    for (int i = 0; i < 64; ++i)
+        wide += "\xF0\x9F\x93\x98";
+    EXPECT_EQ(SafeNamePart(wide).size(), 200u);
+    EXPECT_EQ(file(Payload("123", wide, wide, ReturnedTask(wide))).outcome, FilingOutcome::Filed);
 }
 
 TEST_F(ReturnedSetsTest, HostileReturnsStayInsideTheKrFolderAndTheNextSetStillFiles)
@@ -172,10 +177,9 @@ TEST_F(ReturnedSetsTest, HostileReturnsStayInsideTheKrFolderAndTheNextSetStillFi
         {Payload("9", "7-Б", "Петренко", tiny), FilingOutcome::Refused},
     };
     for (const Case& c : cases) {
-        const auto start = std::chrono::steady_clock::now();
+        // Their speed is measured in bench/tasks_bench.cpp.
         const FilingResult result = file(c.payload);
         EXPECT_EQ(result.outcome, c.outcome) << c.payload.substr(0, 120);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.payload.substr(0, 120);
         for (const std::string& relative : result.files)
             EXPECT_EQ(fs::weakly_canonical(fixture.root + relative)
                           .string()

@@ -92,19 +92,28 @@ TEST(TasksData, DeleteAllWritesTheEmptyListAndAFailedSaveKeepsTheFile)
     EXPECT_TRUE(std::filesystem::is_empty(path));
 }
 
-TEST(TasksData, AMissingOrBrokenFileLeavesTheListEmpty)
+TEST(TasksData, AMissingOrBrokenFileLeavesTheListEmptyAndABrokenOneIsKept)
 {
     TasksFixture fixture;
-    for (const char* text : {static_cast<const char*>(nullptr), "", "<TASKS><TASK", "not xml"}) {
-        const std::string path = fixture.userFolder + "tasksdata.xml";
-        std::filesystem::remove(path);
-        if (text)
-            TasksFixture::write(path, text);
+    const std::string path = fixture.userFolder + "tasksdata.xml";
+    for (const char* text : {"", "<TASKS><TASK", "not xml"}) {
+        TasksFixture::write(path, text);
         CTasksDocument tasks;
         EXPECT_FALSE(tasks.Load(path));
         EXPECT_TRUE(tasks.Rows().empty());
+        EXPECT_TRUE(tasks.DeleteTicked({}));
         EXPECT_THROW(tasks.Add("1", "f.xml", "1", 1), platform::xml::Error);
+        EXPECT_EQ(testsupport::readFile(path), text);
     }
+    // A missing file: the first task starts it.
+    std::filesystem::remove(path);
+    CTasksDocument tasks;
+    EXPECT_FALSE(tasks.Load(path));
+    EXPECT_TRUE(tasks.Rows().empty());
+    tasks.Add("1", "f.xml", "1", 1);
+    CTasksDocument again;
+    EXPECT_TRUE(again.Load(path));
+    EXPECT_EQ(again.Rows().size(), 1u);
 }
 
 TEST(TasksData, APageTaskGivesItsIdNumberFileNameAndJobCount)

@@ -1,0 +1,387 @@
+// The frame's lesson: a new lesson, saving it through the save dialog, the
+// save question, opening a saved lesson; and tasks that sibling programs
+// deliver by copy-data, written back or filed through the save dialog. Over a
+// temporary root "Tessaly Root" on the staged tree with the module's task
+// libraries copied, teacher "Алгебра"/"Вчитель Тест" logged in.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QProcess>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include <QElapsedTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "coursewright/app/command_ids.h"
+#include "coursewright/app/main_frame.h"
+#include "coursewright/app/pupil_dlg.h"
+#include "coursewright/app/save_lesson_dlg.h"
+#include "coursewright/model/teacher_login.h"
+#include "coursewright/tests/modal_steps.h"
+#include "coursewright/tests/pupil_sim/pupil_sim.h"
+#include "coursewright/tests/stage_root.h"
+#include "coursewright/views/lesson_view.h"
+#include "platform/net.h"
+#include "shared/widgets/xlist_ctrl.h"
+#include "platform/ipc/ipc.h"
+#include "platform/message_box.h"
+#include "platform/shell.h"
+#include "platform/xml.h"
+#include "shared/language.h"
+#include "shared/widgets/docking_pane_bar.h"
+#include "testsupport/temp_dir.h"
+
+namespace coursewright {
+namespace {
+
+namespace fs = std::filesystem;
+namespace xml = platform::xml;
+using test::answerNumber;
+using test::whenModal;
+
+bool waitFor(const std::function<bool()>& done, int limitMs = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < limitMs)
+        QTest::qWait(20);
+    return done();
+}
+
+class LessonFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::resetHives();
+        root = std::make_unique<test::StageRoot>("Tessaly Root", true);
+        CTeacherUsers users(root->path(), "users\\teachers");
+        users.Load();
+        ASSERT_TRUE(users.Login("Алгебра", "Вчитель Тест").refusal.empty());
+        shared::CSettings::Instance().SetTeacher();
+        ASSERT_TRUE(shared::LoadLanguageFile(root->path() + "kernel/data/lang/ua/coursewright.lng"));
+        lessons = root->path() + "users/teachers/Алгебра/Вчитель Тест/blessons/tessaly/";
+        platform::setMessageRecorder(&messages);
+        platform::shell::setRecorder(&shell);
+        frame = std::make_unique<CCoursewrightMainFrame>(root->path());
+        ASSERT_EQ(frame->OnCreate(), 0);
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        platform::setMessageRecorder(nullptr);
+        platform::shell::setRecorder(nullptr);
+        root.reset();
+        testsupport::resetHives();
+    }
+
+    // The save dialog's item of that label.
+    static QTreeWidgetItem* item(CSaveLessonDlg& dialog, const QString& label)
+    {
+        const QList<QTreeWidgetItem*> found = dialog.tree()->findItems(label, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.front();
+    }
+
+    std::unique_ptr<test::StageRoot> root;
+    std::string lessons;
+    platform::MessageRecorder messages;
+    platform::shell::Recorder shell;
+    std::unique_ptr<CCoursewrightMainFrame> frame;
+};
+
+TEST_F(LessonFrame, NewSaveChangeSaveAgainAndOpen)
+{
+    EXPECT_FALSE(frame->action(kCmdSaveLesson)->isEnabled());
+    EXPECT_TRUE(frame->QuestionSaveLesson());  // nothing to ask yet
+
+    // New lesson: an empty theme keeps the dialog open.
+    bool emptyThemeRefused = false;
+    whenModal(QStringLiteral("133"), [&](QDialog& dialog) {
+        auto& ask = static_cast<CNewLessonDlg&>(dialog);
+        ask.numberEdit()->setText(QStringLiteral("5"));
+        ask.OnOK();
+        emptyThemeRefused = ask.isVisible();
+        ask.titleEdit()->setText(QStringLiteral(" Лінійні рівняння "));
+        ask.OnOK();
+    });
+    frame->action(kCmdNewLesson)->trigger();
+    EXPECT_TRUE(emptyThemeRefused);
+    const std::string current = root->path() + "kernel/temp/blesson/curlesson.xml";
+    EXPECT_EQ(frame->CurrentLessonPath(), current);
+    const xml::Document made = xml::Document::loadFile(current);
+    EXPECT_EQ(made.root()->attribute("title"), "Лінійні рівняння");
+    EXPECT_EQ(made.root()->attribute("num"), "5");
+    EXPECT_TRUE(frame->action(kCmdSaveLesson)->isEnabled());
+    EXPECT_TRUE(frame->lessonBar()->isVisible());
+    EXPECT_TRUE(frame->IsLessonChanged());
+
+    // Save: a new theme under the root takes lesson 5.
+    whenModal(QStringLiteral("136"), [&](QDialog& dialog) {
+        auto& save = static_cast<CSaveLessonDlg&>(dialog);
+        EXPECT_EQ(save.tree()->topLevelItem(0)->text(0), QStringLiteral("Бібліотека уроків вчителя"));
+        save.tree()->setCurrentItem(save.tree()->topLevelItem(0));
+        save.OnAddNode();
+        answerNumber(QStringLiteral("5"));
+        save.OnSave();
+    });
+    frame->action(kCmdSaveLesson)->trigger();
+    const std::string first = lessons + "lesson_5.xml";
+    EXPECT_EQ(frame->SavedLessonPath(), first);
+    EXPECT_FALSE(frame->IsLessonChanged());
+    const std::string toc = testsupport::readFile(lessons + "toc.xml");
+    EXPECT_NE(toc.find("<LESSON file=\"users/teachers/Алгебра/Вчитель Тест/blessons/tessaly/lesson_5.xml\" "
+                       "title=\"Лінійні рівняння\" num=\"5\"/>"),
+              std::string::npos)
+        << toc;
+
+    // Saved once: the command does nothing more.
+    bool dialogShown = false;
+    QTimer* watch = whenModal(QStringLiteral("136"), [&](QDialog& dialog) {
+        dialogShown = true;
+        dialog.reject();
+    });
+    frame->action(kCmdSaveLesson)->trigger();
+    QTest::qWait(100);
+    EXPECT_FALSE(dialogShown);
+    if (!dialogShown)
+        delete watch;
+
+    // A change, then a save under a new number: the first file stays.
+    const std::string firstText = testsupport::readFile(first);
+    {
+        xml::Document lesson = xml::Document::loadFile(current);
+        xml::Node link = lesson.createElement("TASKLINK");
+        link.setAttribute("file", "modules/tessaly/libalgt/tasks/task_1.xml");
+        xml::selectSingle(*lesson.root(), "CONTENT")->appendChild(link);
+        lesson.save(current);
+    }
+    frame->SetLessonChanged(true);
+    whenModal(QStringLiteral("136"), [&](QDialog& dialog) {
+        auto& save = static_cast<CSaveLessonDlg&>(dialog);
+        save.tree()->setCurrentItem(item(save, QStringLiteral("Нова тема")));
+        answerNumber(QStringLiteral("5"), {}, [] {
+            whenModal(QStringLiteral("1333"), [](QDialog& again) {
+                auto& ask = static_cast<CSNewLessonDlg&>(again);
+                ask.numberEdit()->setText(QStringLiteral("6"));
+                ask.titleEdit()->setText(QStringLiteral("Рівняння, частина 2"));
+                ask.OnOK();
+            });
+        });
+        save.OnSave();
+    });
+    frame->action(kCmdSaveLesson)->trigger();
+    const std::string second = lessons + "lesson_6.xml";
+    EXPECT_EQ(frame->SavedLessonPath(), second);
+    EXPECT_EQ(testsupport::readFile(first), firstText);
+    EXPECT_NE(testsupport::readFile(second).find("task_1.xml"), std::string::npos);
+
+    // Yes to the question, then the dialog cancelled: false.
+    frame->SetLessonChanged(true);
+    messages.answers = {platform::MessageAnswer::Yes};
+    whenModal(QStringLiteral("136"), [](QDialog& dialog) { static_cast<CSaveLessonDlg&>(dialog).OnNo(); });
+    EXPECT_FALSE(frame->QuestionSaveLesson());
+    EXPECT_EQ(messages.messages.back().text, "Урок змінено. Зберегти його?");
+    EXPECT_EQ(messages.messages.back().buttons, platform::MessageButtons::YesNoCancel);
+
+    // Opening: a missing or malformed file changes nothing; a saved one
+    // leaves nothing to ask.
+    frame->SetLessonChanged(false);
+    const std::string before = frame->LessonDocument()->xml();
+    std::ofstream(lessons + "broken.xml") << "<LESSON><CONTENT>";
+    std::ofstream(lessons + "task.xml") << "<TASK/>";
+    for (const std::string& bad : {lessons + "lesson_99.xml", lessons + "broken.xml", lessons + "task.xml"}) {
+        EXPECT_FALSE(frame->OpenLesson(bad)) << bad;
+        EXPECT_EQ(frame->LessonDocument()->xml(), before);
+        EXPECT_EQ(frame->CurrentLessonPath(), current);
+    }
+    const std::size_t asked = messages.messages.size();
+    EXPECT_TRUE(frame->OpenLesson(first));
+    EXPECT_EQ(frame->CurrentLessonPath(), first);
+    EXPECT_FALSE(frame->IsLessonChanged());
+    EXPECT_TRUE(frame->QuestionSaveLesson());
+    EXPECT_EQ(messages.messages.size(), asked);
+    EXPECT_EQ(frame->LessonDocument()->root()->attribute("num"), "5");
+}
+
+TEST_F(LessonFrame, TasksFromSiblingPrograms)
+{
+    const std::string library = root->path() + "modules/tessaly/libalgt/";
+    const std::string moduleTask = library + "tasks/task_1.xml";
+    const std::string sheet = "<?xml-stylesheet type=\"text/xsl\" href=\"task.xslt\"?>";
+    ASSERT_NE(testsupport::readFile(moduleTask).find(sheet), std::string::npos);
+    const std::string outside = root->path() + "outside.xml";
+    std::ofstream(outside) << "<TASK num=\"9\"/>";
+    fs::create_symlink(outside, library + "tasks/link_out.xml");
+
+    // Every save dialog that opens: its root label, then closed.
+    std::vector<std::string> dialogs;
+    std::function<void()> whileOpen;
+    std::function<void()> watch;
+    watch = [&] {
+        whenModal(QStringLiteral("136"), [&](QDialog& dialog) {
+            auto& save = static_cast<CSaveLessonDlg&>(dialog);
+            dialogs.push_back(save.tree()->topLevelItem(0)->text(0).toStdString() + " | " +
+                              save.windowTitle().toStdString());
+            // What runs while this dialog is open runs before the next watch.
+            if (whileOpen)
+                std::exchange(whileOpen, nullptr)();
+            watch();
+            save.OnNo();
+        });
+    };
+    watch();
+    const auto send = [](std::uint32_t code, const std::string& text) {
+        return platform::ipc::sendCopyData("Coursewright_tessaly_WindowClassName", code, text);
+    };
+    const auto task = [](const std::string& location) {
+        return "<TASK num=\"1\"" + (location.empty() ? std::string() : " location=\"" + location + "\"") +
+               "><CONDITION/><SOLUTION><STEP>x=5</STEP></SOLUTION></TASK>";
+    };
+
+    // Written back without `location`, the prologue kept, no dialog.
+    EXPECT_EQ(send(6, task(moduleTask)), platform::ipc::SendResult::Received);
+    ASSERT_TRUE(waitFor([&] { return testsupport::readFile(moduleTask).find("x=5") != std::string::npos; }));
+    EXPECT_LT(testsupport::readFile(moduleTask).find(sheet), testsupport::readFile(moduleTask).find("<TASK"));
+    EXPECT_EQ(testsupport::readFile(moduleTask).find("location"), std::string::npos);
+    QTest::qWait(200);
+    EXPECT_TRUE(dialogs.empty());
+
+    // Outside, "../" and a link out: the dialog files it; nothing is written.
+    const std::string algebra = "Бібліотека алгебраїчних задач | Збереження до бібліотеки: TASK";
+    for (const std::string& location :
+         {outside, library + "../../../outside.xml", library + "tasks/link_out.xml", std::string()}) {
+        const std::size_t seen = dialogs.size();
+        EXPECT_EQ(send(6, task(location)), platform::ipc::SendResult::Received);
+        ASSERT_TRUE(waitFor([&] { return dialogs.size() == seen + 1; })) << location;
+        EXPECT_EQ(dialogs.back(), algebra);
+        EXPECT_EQ(testsupport::readFile(outside), "<TASK num=\"9\"/>");
+    }
+
+    // Code 8: the graphic constructions; code 7: nothing.
+    EXPECT_EQ(send(8, "<TASK><GRAPH/></TASK>"), platform::ipc::SendResult::Received);
+    ASSERT_TRUE(waitFor([&] { return dialogs.size() == 5; }));
+    EXPECT_EQ(dialogs.back(), "Бібліотека графічних побудувань | Збереження до бібліотеки: TASK");
+    EXPECT_EQ(send(7, task("")), platform::ipc::SendResult::Received);
+    QTest::qWait(300);
+    EXPECT_EQ(dialogs.size(), 5u);
+
+    // A second text while the first one's dialog is open: two dialogs in turn.
+    whileOpen = [&] { EXPECT_EQ(send(8, "<TASK title=\"b\"/>"), platform::ipc::SendResult::Received); };
+    EXPECT_EQ(send(6, "<TASK title=\"a\"/>"), platform::ipc::SendResult::Received);
+    ASSERT_TRUE(waitFor([&] { return dialogs.size() == 7; }));
+    EXPECT_EQ(dialogs[5], algebra);
+    EXPECT_EQ(dialogs[6], "Бібліотека графічних побудувань | Збереження до бібліотеки: TASK");
+
+    // Not XML: "erXmlDoc", nothing filed.
+    const std::size_t told = messages.messages.size();
+    EXPECT_EQ(send(6, "not xml"), platform::ipc::SendResult::Received);
+    ASSERT_TRUE(waitFor([&] { return messages.messages.size() == told + 1; }));
+    EXPECT_EQ(messages.messages.back().text, shared::GetLangString("erXmlDoc"));
+    EXPECT_EQ(dialogs.size(), 7u);
+
+    // Stepwell's save of task_2.xml, handed over by tessaly-send-text.
+    const std::string task2 = library + "tasks/task_2.xml";
+    std::string saved = testsupport::readFile(task2);
+    const std::size_t open = saved.find("<TASK ");
+    ASSERT_NE(open, std::string::npos);
+    saved.insert(open + 6, "location=\"" + task2 + "\" ");
+    saved.insert(saved.rfind("</TASK>"), "<SOLUTION><STEP>x=2</STEP></SOLUTION>");
+    const std::string textFile = root->path() + "kernel/temp/saved_task.xml";
+    std::ofstream(textFile) << saved;
+    QProcess sender;
+    sender.start(QStringLiteral(SEND_TEXT_TOOL),
+                 {QStringLiteral("Coursewright_tessaly_WindowClassName"), QStringLiteral("6"),
+                  QString::fromStdString(textFile)});
+    ASSERT_TRUE(waitFor([&] { return sender.state() == QProcess::NotRunning; }, 15000));
+    EXPECT_EQ(sender.exitCode(), 0);
+    ASSERT_TRUE(waitFor([&] { return testsupport::readFile(task2).find("<SOLUTION>") != std::string::npos; }));
+    EXPECT_EQ(testsupport::readFile(task2).find("location"), std::string::npos);
+    EXPECT_EQ(dialogs.size(), 7u);
+}
+
+TEST_F(LessonFrame, StartSwitchesTheTeachersViewsAndEndRestoresThem)
+{
+    platform::net::setNameLookup([](std::uint32_t address, std::string& name) {
+        const std::string dotted = platform::net::dottedAddress(address);
+        name = "Pc-" + dotted.substr(dotted.rfind('.') + 1);
+        return 0;
+    });
+    const std::string lessonFile = "users/teachers/Алгебра/Вчитель Тест/blessons/tessaly/lesson_7.xml";
+    std::ofstream(root->path() + lessonFile) << "<LESSON title=\"Сьомий\"><CONTENT/></LESSON>";
+    pupil_sim::PupilScript script;
+    script.localAddress = "127.0.0.2";
+    script.className = "7-А";
+    script.name = "Учень";
+    pupil_sim::CSimulatedPupil pupil(script);
+    ASSERT_TRUE(pupil.Connect("127.0.0.1", 27005));
+    CPupilDlg* list = frame->pupilDlg();
+    ASSERT_TRUE(waitFor([&] { return list->GetPupilCount() == 1; }));
+    list->SetLessonChooser([&]() -> std::optional<ChosenLesson> {
+        auto document = std::make_shared<xml::Document>(
+            xml::Document::loadText("<LESSON file=\"" + lessonFile + "\" title=\"Сьомий\"/>"));
+        return ChosenLesson{document, *document->root()};
+    });
+    list->SetPupilCheck(0, CPupilDlg::ColCheck, 1);
+    list->OnAddLesCheckPupils();
+    list->SetPupilCheck(0, CPupilDlg::ColGroup, 1);
+    ASSERT_TRUE(waitFor([&] { return !frame->GetStartPageUrl().empty() && !frame->lessonView()->url().isEmpty(); }));
+    const QUrl lessonBefore = frame->lessonView()->url();
+    const bool contentShown = frame->contentBar()->isVisible();
+
+    // Selective mode, the row ticked: the teacher sees the pupil's lesson.
+    frame->action(kCmdStartLesson)->trigger();
+    ASSERT_TRUE(pupil.WaitForMessages(2, std::chrono::seconds(10)));
+    EXPECT_EQ(messages.messages.back().text, shared::GetLangString("translationLes"));
+    EXPECT_TRUE(waitFor([&] {
+        return frame->lessonView()->url().toLocalFile().toStdString() == root->path() + lessonFile;
+    }));
+    EXPECT_FALSE(frame->contentBar()->isVisible());
+    EXPECT_TRUE(frame->lessonBar()->isVisible());
+    EXPECT_FALSE(frame->action(kCmdViewContent)->isEnabled());
+    EXPECT_TRUE(frame->action(kCmdViewLesson)->isChecked());
+    EXPECT_FALSE(frame->action(kCmdStartLesson)->isEnabled());
+    EXPECT_FALSE(frame->action(kCmdModeGroup)->isEnabled());
+    EXPECT_TRUE(frame->action(kCmdEndLesson)->isEnabled());
+    EXPECT_FALSE(list->list()->isEnabled());
+
+    messages.answers = {platform::MessageAnswer::Yes};
+    frame->action(kCmdEndLesson)->trigger();
+    ASSERT_TRUE(pupil.WaitForMessages(3, std::chrono::seconds(10)));
+    EXPECT_EQ(pupil.Received()[2], "<cmdID>4</cmdID><data><LESSON act=\"stop\"></LESSON></data>");
+    EXPECT_TRUE(waitFor([&] { return frame->lessonView()->url() == lessonBefore; }));
+    EXPECT_EQ(frame->contentBar()->isVisible(), contentShown);
+    EXPECT_FALSE(frame->lessonBar()->isVisible());
+    EXPECT_TRUE(frame->action(kCmdViewContent)->isEnabled());
+    EXPECT_FALSE(frame->action(kCmdViewLesson)->isChecked());
+    EXPECT_TRUE(frame->action(kCmdStartLesson)->isEnabled());
+    EXPECT_FALSE(frame->action(kCmdEndLesson)->isEnabled());
+    EXPECT_TRUE(list->list()->isEnabled());
+
+    // Individual mode: the teacher's views stay as they are.
+    frame->action(kCmdModeIndividual)->trigger();
+    list->SetPupilCheck(0, CPupilDlg::ColCheck, 1);
+    list->OnAddLesCheckPupils();
+    const std::size_t told = messages.messages.size();
+    frame->action(kCmdStartLesson)->trigger();
+    ASSERT_TRUE(pupil.WaitForMessages(4, std::chrono::seconds(10)));
+    QTest::qWait(200);
+    EXPECT_EQ(messages.messages.size(), told);
+    EXPECT_EQ(frame->lessonView()->url(), lessonBefore);
+    EXPECT_EQ(frame->contentBar()->isVisible(), contentShown);
+    EXPECT_TRUE(frame->action(kCmdViewContent)->isEnabled());
+    messages.answers = {platform::MessageAnswer::Yes};
+    frame->action(kCmdEndLesson)->trigger();
+    ASSERT_TRUE(pupil.WaitForMessages(5, std::chrono::seconds(10)));
+    platform::net::setNameLookup({});
+}
+
+}  // namespace
+}  // namespace coursewright

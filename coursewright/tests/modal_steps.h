@@ -1,0 +1,51 @@
+#pragma once
+// Modal dialogs in tests: a step that runs on a dialog once it shows, found
+// by its object name (the dialog's id).
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+
+#include "coursewright/app/new_lesson_dlg.h"
+
+namespace coursewright::test {
+
+// Runs `step` on the modal dialog named `name` once it is the active modal
+// window and visible; once. The watch itself: deleting it ends the watch.
+inline QTimer* whenModal(const QString& name, std::function<void(QDialog&)> step)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, name, step] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != name || !dialog->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        step(*dialog);
+    });
+    timer->start();
+    return timer;
+}
+
+// Types a number (and a title) into the number question and presses OK;
+// `next` runs just before (to watch for the next question).
+inline void answerNumber(const QString& number, const QString& title = {}, std::function<void()> next = {})
+{
+    whenModal(QStringLiteral("1333"), [number, title, next](QDialog& dialog) {
+        auto& ask = static_cast<CSNewLessonDlg&>(dialog);
+        if (next)
+            next();
+        ask.numberEdit()->setText(number);
+        if (!title.isNull())
+            ask.titleEdit()->setText(title);
+        QTest::mouseClick(static_cast<QPushButton*>(ask.control(CLessonNumberDlg::kOk)), Qt::LeftButton);
+    });
+}
+
+}  // namespace coursewright::test
