@@ -153,6 +153,7 @@ int CCoursewrightMainFrame::OnCreate()
     m_chapterView->SetSuffix(".xml");
 
     CreatePanes();
+    SetLessonHost(OwnLessonHost());
 
     SetSplashStatus(splash, "loadMenu");
     BuildMenuBar();
@@ -164,6 +165,7 @@ int CCoursewrightMainFrame::OnCreate()
     EnableCommand(kCmdForward, false);
 
     LoadLibraries();
+    LoadNotes();
     SetLessonMode(3);
     return 0;
 }

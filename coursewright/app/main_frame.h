@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "coursewright/pages/notes_store.h"
+#include "coursewright/views/lesson_host.h"
 #include "coursewright/lessons/lesson_start.h"
 #include "coursewright/model/lesson_choice.h"
 #include "platform/message_box.h"
@@ -171,6 +173,21 @@ public:
     // The splash screen's status texts, in the order shown.
     const std::vector<std::string>& splashStatuses() const { return m_splashStatuses; }
 
+    // The lesson and library panes' item commands (frame_pages.cpp): what
+    // they reach of the lesson being built.
+    void SetLessonHost(const LessonHost& host);
+    // The frame's own lesson: its document, changed flag and path.
+    LessonHost OwnLessonHost();
+    // The teacher's notes on pages (frame_pages.cpp): the teacher folder's
+    // notes.xml, loaded with the frame and saved at each change; a store
+    // that cannot be written says so and keeps the note for this session.
+    void LoadNotes();
+    bool AddPageNote(const std::string& pagePath, const std::string& anchorTag, int anchorIndex, int kind,
+                     const std::string& description);
+    bool RemovePageNote(const std::string& pagePath, const std::string& anchorTag, int anchorIndex);
+    std::vector<PageNote> GetPageNotes(const std::string& pagePath) const;
+    bool HasNote(const std::string& pagePath, const std::string& anchorTag, int anchorIndex) const;
+    const CNotesStore& Notes() const { return m_notes; }
     // ---- the pupil network (main_frame_net.cpp) ----
     // The pupil server: one listening socket on port "27005" whose accepted
     // connections report to the frame. Watcher threads only cut messages
@@ -259,6 +276,7 @@ private:
     QMenu* m_modeMenu = nullptr;
     std::vector<std::string> m_splashStatuses;
     std::unique_ptr<platform::ipc::Listener> m_listener;
+    CNotesStore m_notes;
 
     // The pupils' task sets.
     std::vector<PupilRow> PupilRowsForTasks() const;

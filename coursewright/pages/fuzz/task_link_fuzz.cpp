@@ -1,0 +1,46 @@
+// Arbitrary text as a navigation URL and, after a NUL byte, the page document
+// a task link is answered from: the link recognised and split, its TASK
+// found, and "Stepwell2"'s one-job task made. A made task never carries the
+// page's location.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "coursewright/pages/task_link.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace coursewright;
+    namespace xml = platform::xml;
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::size_t cut = input.find('\0');
+    const std::string_view url = input.substr(0, cut);
+    const std::string_view pageText = cut == std::string_view::npos ? std::string_view() : input.substr(cut + 1);
+
+    std::string id = "1";
+    if (const auto argument = TaskLinkArgument(url)) {
+        if (argument->size() + 9 > url.size())
+            std::abort();
+        if (const auto split = SplitTaskLink(*argument)) {
+            if (split->target.size() + split->id.size() + 1 != argument->size())
+                std::abort();
+            id = split->id;
+        }
+    }
+    try {
+        xml::Document page = xml::Document::loadText(pageText);
+        if (!page.root())
+            return 0;
+        page.root()->setAttribute("location", "/root/page.xml");
+        (void)FindPageTask(page, id);
+        const xml::Document one = OneJobTaskDocument(page, id);
+        if (!one.root() || one.root()->attribute("location"))
+            std::abort();
+        (void)one.xml();
+    } catch (const xml::Error&) {
+    } catch (const TaskLinkError&) {
+    }
+    return 0;
+}

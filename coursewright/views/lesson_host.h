@@ -1,0 +1,40 @@
+#pragma once
+// What the lesson and library panes need of the lesson being built, which
+// the main frame holds: its document (curlesson.xml), its changed flag and
+// file path, and opening another lesson. The frame fills it in; a pane
+// without it offers no lesson item.
+#include <functional>
+#include <string>
+
+#include "platform/xml.h"
+
+namespace coursewright {
+
+struct LessonHost {
+    // The lesson document; null, or one without a root element: no lesson.
+    std::function<platform::xml::Document*()> document;
+    std::function<void()> markChanged;
+    // False when the lesson could not be opened.
+    std::function<bool(const std::string& path)> openLesson;
+    std::function<std::string()> currentLessonPath;
+    std::function<void()> clearCurrentLessonPath;
+
+    // The lesson document when a lesson is open, else null.
+    platform::xml::Document* OpenDocument() const
+    {
+        platform::xml::Document* lesson = document ? document() : nullptr;
+        return lesson && lesson->root() ? lesson : nullptr;
+    }
+};
+
+// The lesson as the lesson pane shows it, under the install root.
+inline std::string CurrentLessonFile(const std::string& installRoot)
+{
+    return installRoot + "kernel/temp/blesson/curlesson.xml";
+}
+
+// True for a page the panes send to the chapter view: the URL holds
+// "consp", "task", "Task" or "chapter" after its first character.
+bool IsChapterPage(const std::string& url);
+
+}  // namespace coursewright
