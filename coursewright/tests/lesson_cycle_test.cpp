@@ -3,6 +3,7 @@
 // deliver by copy-data, written back or filed through the save dialog. Over a
 // temporary root "Tessaly Root" on the staged tree with the module's task
 // libraries copied, teacher "Алгебра"/"Вчитель Тест" logged in.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -347,8 +348,14 @@ TEST_F(LessonFrame, StartSwitchesTheTeachersViewsAndEndRestoresThem)
 
     messages.answers = {platform::MessageAnswer::Yes};
     frame->action(kCmdEndLesson)->trigger();
-    ASSERT_TRUE(pupil.WaitForMessages(3, std::chrono::seconds(10)));
-    EXPECT_EQ(pupil.Received()[2], "<cmdID>4</cmdID><data><LESSON act=\"stop\"></LESSON></data>");
+    // The chapter view went to the start page as the lesson began, which
+    // the group pupil followed; then the stop.
+    ASSERT_TRUE(pupil.WaitForMessages(4, std::chrono::seconds(10)));
+    const std::vector<std::string> received = pupil.Received();
+    EXPECT_EQ(std::count(received.begin(), received.end(),
+                         "<cmdID>4</cmdID><data><LESSON act=\"href\">modules/tessaly/lang/ua/libofsa/default.htm</LESSON></data>"),
+              1);
+    EXPECT_EQ(received.back(), "<cmdID>4</cmdID><data><LESSON act=\"stop\"></LESSON></data>");
     EXPECT_TRUE(waitFor([&] { return frame->lessonView()->url() == lessonBefore; }));
     EXPECT_EQ(frame->contentBar()->isVisible(), contentShown);
     EXPECT_FALSE(frame->lessonBar()->isVisible());
