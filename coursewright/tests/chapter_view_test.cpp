@@ -33,41 +33,18 @@
 #include "platform/message_box.h"
 #include "platform/shell.h"
 #include "shared/language.h"
+#include "coursewright/tests/page_script.h"
 #include "testsupport/temp_dir.h"
 
 namespace coursewright {
 namespace {
 
+using test::eval;
+using test::waitFor;
+using testsupport::readFile;
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-bool waitFor(const std::function<bool()>& done, int limitMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < limitMs)
-        QTest::qWait(20);
-    return done();
-}
-
-// A script's value in the page's own world.
-QVariant eval(platform::html::HtmlView& view, const QString& script)
-{
-    QVariant result;
-    bool done = false;
-    view.webView()->page()->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    waitFor([&] { return done; });
-    return result;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // The texts the stand-in receiver logged ("text <code> <hex>"), decoded.
 std::vector<std::pair<int, std::string>> receivedTexts(const std::string& log)

@@ -21,6 +21,7 @@
 #include "coursewright/app/main_frame.h"
 #include "coursewright/model/teacher_login.h"
 #include "coursewright/tests/stage_root.h"
+#include "coursewright/tests/page_script.h"
 #include "coursewright/views/chapter_view.h"
 #include "coursewright/views/content_view.h"
 #include "coursewright/views/lesson_view.h"
@@ -29,39 +30,17 @@
 #include "platform/shell.h"
 #include "shared/language.h"
 #include "shared/widgets/docking_pane_bar.h"
+#include "testsupport/temp_dir.h"
 
 namespace coursewright {
 namespace {
 
+using test::eval;
+using test::waitFor;
+using testsupport::readFile;
+
 namespace fs = std::filesystem;
 namespace xml = platform::xml;
-
-bool waitFor(const std::function<bool()>& done, int limitMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < limitMs)
-        QTest::qWait(20);
-    return done();
-}
-
-QVariant eval(platform::html::HtmlView& view, const QString& script)
-{
-    QVariant result;
-    bool done = false;
-    view.webView()->page()->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    waitFor([&] { return done; });
-    return result;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 QString lang(const char* key) { return QString::fromStdString(shared::GetLangString(key)); }
 
