@@ -1,0 +1,225 @@
+// End to end over a copy of the installed tree in "Tessaly Root" (its own
+// machine hive, moved with it), teacher "Алгебра"/"Вчитель Тест": a task and a
+// task book page added to a new lesson from the library pane by right clicks,
+// the lesson saved into the teacher's library, opened again by its edit
+// command, its task shown in the chapter view, the lesson deleted.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <chrono>
+#include <cstdlib>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "coursewright/app/command_ids.h"
+#include "coursewright/app/main_frame.h"
+#include "coursewright/app/save_lesson_dlg.h"
+#include "coursewright/model/teacher_login.h"
+#include "coursewright/tests/modal_steps.h"
+#include "coursewright/views/chapter_view.h"
+#include "coursewright/views/content_view.h"
+#include "coursewright/views/lesson_view.h"
+#include "platform/ipc/ipc.h"
+#include "platform/message_box.h"
+#include "platform/registry.h"
+#include "platform/xml.h"
+#include "shared/language.h"
+#include "shared/settings.h"
+#include "testsupport/temp_dir.h"
+
+namespace coursewright {
+namespace {
+
+namespace fs = std::filesystem;
+namespace xml = platform::xml;
+using namespace std::chrono_literals;
+using test::answerNumber;
+using test::waitFor;
+using test::whenModal;
+
+QVariant eval(platform::html::HtmlView& view, const QString& script)
+{
+    QVariant result;
+    bool done = false;
+    view.webView()->page()->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    waitFor([&] { return done; }, 10000);
+    return result;
+}
+
+class InstalledLesson : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::resetHives();
+        root = dir.path() + "Tessaly Root/";
+        fs::copy(TESSALY_INSTALL_ROOT, root, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        // The copy's own machine hive (its components registered), moved to the copy;
+        // the programs the frame starts read it too.
+        const std::string hive = root + "kernel/data/machine.ini";
+        std::string registered = testsupport::readFile(hive);
+        const std::string installed = std::string(TESSALY_INSTALL_ROOT) + "/";
+        for (std::size_t at = registered.find(installed); at != std::string::npos;
+             at = registered.find(installed, at + root.size()))
+            registered.replace(at, installed.size(), root);
+        std::ofstream(hive) << registered;
+        sandboxHive = std::getenv("TESSALY_MACHINE_HIVE");
+        ::setenv("TESSALY_MACHINE_HIVE", hive.c_str(), 1);
+        ASSERT_EQ(shared::CSettings::Instance().GetInstallPath(), root);
+        CTeacherUsers users(root, "users\\teachers");
+        users.Load();
+        ASSERT_TRUE(users.Login("Алгебра", "Вчитель Тест").refusal.empty());
+        shared::CSettings::Instance().SetTeacher();
+        ASSERT_TRUE(shared::LoadLanguageFile(root + "kernel/data/lang/ua/coursewright.lng"));
+        lessons = root + "users/teachers/Алгебра/Вчитель Тест/blessons/tessaly/";
+        platform::setMessageRecorder(&messages);
+        frame = std::make_unique<CCoursewrightMainFrame>(root);
+        ASSERT_EQ(frame->OnCreate(), 0);
+        frame->resize(1000, 700);
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        platform::setMessageRecorder(nullptr);
+        if (!sandboxHive.empty())
+            ::setenv("TESSALY_MACHINE_HIVE", sandboxHive.c_str(), 1);
+        testsupport::resetHives();
+    }
+
+    // Right-clicks the first element the selector finds in the view and
+    // chooses the popup's item of that text; the popup's texts.
+    QStringList Choose(platform::html::HtmlView& view, const QString& selector, const QString& choice)
+    {
+        QStringList texts;
+        QTimer poll;
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            poll.stop();
+            QAction* chosen = nullptr;
+            for (QAction* action : menu->actions()) {
+                texts << action->text();
+                if (action->text() == choice)
+                    chosen = action;
+            }
+            if (chosen)
+                chosen->trigger();
+            menu->close();
+        });
+        poll.start();
+        const QVariantList box =
+            eval(view, QStringLiteral("(function(){var e=document.querySelector(\"%1\");if(!e)return [];"
+                                      "e.scrollIntoView();var r=e.getBoundingClientRect();"
+                                      "return [r.left+Math.min(r.width/2,20), r.top+r.height/2];})()")
+                           .arg(selector))
+                .toList();
+        if (box.size() != 2)
+            return {QStringLiteral("no element ") + selector};
+        QTest::mouseClick(view.webView()->focusProxy(), Qt::RightButton, {}, QPoint(box[0].toInt(), box[1].toInt()));
+        waitFor([&] { return !poll.isActive(); }, 10000);
+        return texts;
+    }
+    bool Shows(platform::html::HtmlView& view, const QString& selector)
+    {
+        return waitFor([&] {
+            return eval(view, QStringLiteral("document.querySelector(\"%1\") !== null").arg(selector)).toBool();
+        }, 30000);
+    }
+    static QString lang(const char* key) { return QString::fromStdString(shared::GetLangString(key)); }
+
+    testsupport::TempDir dir;
+    std::string root;
+    std::string lessons;
+    std::string sandboxHive;
+    platform::MessageRecorder messages;
+    std::unique_ptr<CCoursewrightMainFrame> frame;
+};
+
+TEST_F(InstalledLesson, BuiltSavedEditedShownAndDeleted)
+{
+    CContentView& content = *frame->contentView();
+    CLessonView& lessonView = *frame->lessonView();
+    const std::string task1 = "modules/tessaly/libalgt/tasks/task_1.xml";
+    const std::string bookPage = "modules/tessaly/lang/ua/taskbook/doc/textproblems.xml";
+
+    // A new lesson.
+    whenModal(QStringLiteral("133"), [](QDialog& dialog) {
+        auto& ask = static_cast<CNewLessonDlg&>(dialog);
+        ask.numberEdit()->setText(QStringLiteral("5"));
+        ask.titleEdit()->setText(QStringLiteral("Рівняння"));
+        ask.OnOK();
+    });
+    frame->action(kCmdNewLesson)->trigger();
+    ASSERT_NE(frame->LessonDocument(), nullptr);
+
+    // The task and the task book page added from the library pane.
+    const QString task1Item = QStringLiteral("a[href$='task_1.xml']");
+    const QString bookItem = QStringLiteral("a[href$='textproblems.xml']");
+    ASSERT_TRUE(Shows(content, task1Item));
+    ASSERT_TRUE(Shows(content, bookItem));
+    EXPECT_TRUE(Choose(content, task1Item, lang("addToLesson")).contains(lang("addToLesson")));
+    EXPECT_TRUE(Choose(content, bookItem, lang("addToLesson")).contains(lang("addToLesson")));
+    const auto* lesson = frame->LessonDocument();
+    ASSERT_NE(lesson, nullptr);
+    EXPECT_TRUE(xml::selectSingle(lesson->node(), "/LESSON/CONTENT/*[@file='" + task1 + "']"));
+    EXPECT_TRUE(xml::selectSingle(lesson->node(), "/LESSON/CONTENT/*[@file='" + bookPage + "']"));
+    EXPECT_TRUE(frame->IsLessonChanged());
+
+    // Saved as lesson 5 of a new theme: listed in the teacher's library.
+    whenModal(QStringLiteral("136"), [](QDialog& dialog) {
+        auto& save = static_cast<CSaveLessonDlg&>(dialog);
+        save.tree()->setCurrentItem(save.tree()->topLevelItem(0));
+        save.OnAddNode();
+        answerNumber(QStringLiteral("5"));
+        save.OnSave();
+    });
+    frame->action(kCmdSaveLesson)->trigger();
+    const std::string saved = lessons + "lesson_5.xml";
+    ASSERT_EQ(frame->SavedLessonPath(), saved);
+    EXPECT_NE(testsupport::readFile(saved).find(task1), std::string::npos);
+    const QString lessonItem = QStringLiteral("a[href$='lesson_5.xml']");
+    ASSERT_TRUE(Shows(content, lessonItem));
+
+    // Opened again by the library's edit command.
+    EXPECT_TRUE(Choose(content, lessonItem, lang("editLesson")).contains(lang("editLesson")));
+    ASSERT_TRUE(waitFor([&] { return frame->CurrentLessonPath() == saved; }));
+    EXPECT_FALSE(frame->IsLessonChanged());
+
+    // Its task item shown in the chapter view.
+    CCoursewrightChapterView& chapter = *frame->chapterView();
+    ASSERT_TRUE(Shows(lessonView, task1Item));
+    EXPECT_TRUE(lessonView.OnBeforeNavigate2(root + task1));
+    ASSERT_TRUE(waitFor([&] { return chapter.CurrentPagePath() == root + task1; }, 30000)) << chapter.CurrentPagePath();
+    QTest::qWait(300);
+
+    // The lesson deleted from the library: entry and file gone, the open
+    // lesson's path cleared.
+    messages.answers.clear();
+    EXPECT_TRUE(Choose(content, lessonItem, lang("deleteItem")).contains(lang("deleteItem")));
+    EXPECT_TRUE(waitFor([&] { return !fs::exists(saved); }));
+    EXPECT_EQ(testsupport::readFile(lessons + "toc.xml").find("lesson_5.xml"), std::string::npos);
+    EXPECT_NE(frame->CurrentLessonPath(), saved);
+    EXPECT_TRUE(waitFor([&] {
+        return !eval(content, QStringLiteral("document.querySelector(\"%1\") !== null").arg(lessonItem)).toBool();
+    }, 20000));
+}
+
+}  // namespace
+}  // namespace coursewright
