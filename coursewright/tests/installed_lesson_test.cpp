@@ -197,14 +197,16 @@ TEST_F(InstalledLesson, BuiltSavedEditedShownAndDeleted)
     const QString lessonItem = QStringLiteral("a[href$='lesson_5.xml']");
     ASSERT_TRUE(Shows(content, lessonItem));
 
-    // Opened again by the library's edit command.
+    // Opened again by the library's edit command: the lesson view shows it
+    // anew (the page seen before is marked, so it is not taken for the new one).
+    eval(lessonView, QStringLiteral("document.documentElement.setAttribute('data-before-edit','')"));
     EXPECT_TRUE(Choose(content, lessonItem, lang("editLesson")).contains(lang("editLesson")));
     ASSERT_TRUE(waitFor([&] { return frame->CurrentLessonPath() == saved; }));
     EXPECT_FALSE(frame->IsLessonChanged());
 
     // Its task item shown in the chapter view.
     CCoursewrightChapterView& chapter = *frame->chapterView();
-    ASSERT_TRUE(Shows(lessonView, task1Item));
+    ASSERT_TRUE(Shows(lessonView, QStringLiteral("html:not([data-before-edit]) ") + task1Item));
     EXPECT_TRUE(lessonView.OnBeforeNavigate2(root + task1));
     ASSERT_TRUE(waitFor([&] { return chapter.CurrentPagePath() == root + task1; }, 30000)) << chapter.CurrentPagePath();
     QTest::qWait(300);

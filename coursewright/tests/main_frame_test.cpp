@@ -32,6 +32,7 @@
 #include "coursewright/app/command_ids.h"
 #include "coursewright/app/main_frame.h"
 #include "coursewright/app/pupil_dlg.h"
+#include "coursewright/tests/modal_steps.h"
 #include "coursewright/tests/stage_root.h"
 #include "coursewright/views/chapter_view.h"
 #include "coursewright/views/content_view.h"
@@ -51,14 +52,7 @@ using namespace std::chrono_literals;
 
 QString lang(const char* key) { return QString::fromStdString(shared::GetLangString(key)); }
 
-bool waitFor(const std::function<bool()>& done, int limitMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < limitMs)
-        QTest::qWait(20);
-    return done();
-}
+using test::waitFor;
 
 void saveShot(QWidget& widget, const char* name)
 {

@@ -34,14 +34,20 @@ inline QTimer* whenModal(const QString& name, std::function<void(QDialog&)> step
     return timer;
 }
 
-// Runs the event loop until `done` or `limitMs` have passed; `done`'s answer.
+// Runs the event loop until `done` answers true or `limitMs` have passed;
+// its last answer. Asked once a round: a state that comes and goes (a page
+// being reloaded) is reported as it was seen, not asked for again.
 inline bool waitFor(const std::function<bool()>& done, int limitMs = 20000)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < limitMs)
+    for (;;) {
+        if (done())
+            return true;
+        if (timer.elapsed() >= limitMs)
+            return false;
         QTest::qWait(5);
-    return done();
+    }
 }
 
 // Types a number (and a title) into the number question and presses OK;

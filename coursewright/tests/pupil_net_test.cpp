@@ -32,6 +32,7 @@
 #include "coursewright/app/main_frame.h"
 #include "coursewright/app/pupil_dlg.h"
 #include "coursewright/net/pupil_messages.h"
+#include "coursewright/tests/modal_steps.h"
 #include "coursewright/tests/pupil_sim/pupil_sim.h"
 #include "platform/message_box.h"
 #include "platform/net.h"
@@ -55,14 +56,7 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 
-bool waitFor(const std::function<bool()>& done, int limitMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < limitMs)
-        QTest::qWait(10);
-    return done();
-}
+using test::waitFor;
 
 std::string readFile(const std::string& path)
 {

@@ -24,6 +24,7 @@
 #include "coursewright/app/task_dialogs.h"
 #include "coursewright/app/tasks_dlg.h"
 #include "coursewright/tasks/returned_sets.h"
+#include "coursewright/tests/modal_steps.h"
 #include "coursewright/tests/pupil_sim/pupil_sim.h"
 #include "platform/message_box.h"
 #include "platform/net.h"
@@ -42,14 +43,7 @@ namespace xml = platform::xml;
 using pupil_sim::CSimulatedPupil;
 using pupil_sim::PupilScript;
 
-bool waitFor(const std::function<bool()>& done, int limitMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < limitMs)
-        QTest::qWait(10);
-    return done();
-}
+using test::waitFor;
 
 constexpr std::size_t kLogLimit = 64 * 1024;
 

@@ -77,11 +77,14 @@ std::string guideLog(solvehost::CPathmentorCtrl& guide, bool clear = true)
 
 bool waitFor(const std::function<bool()>& done)
 {
-    for (int i = 0; i < 300 && !done(); ++i) {
+    // Asked once a round: the answer seen is the one returned.
+    for (int i = 0; i < 300; ++i) {
+        if (done())
+            return true;
         QApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(5);
     }
-    return done();
+    return false;
 }
 
 // Types a text key by key, letters outside ASCII too (which QTest's

@@ -228,11 +228,14 @@ protected:
     }
     static bool waitFor(const std::function<bool()>& done)
     {
-        for (int i = 0; i < 600 && !done(); ++i) {
+        // Asked once a round: the answer seen is the one returned.
+        for (int i = 0; i < 600; ++i) {
+            if (done())
+                return true;
             QApplication::processEvents(QEventLoop::AllEvents, 10);
             QThread::msleep(5);
         }
-        return done();
+        return false;
     }
 
     void shot(const char* name)
@@ -1994,8 +1997,9 @@ TEST_F(Workflow, SmallWindowsKeepEveryPaneUsable)
         EXPECT_GE(stepsPane, 100);
         EXPECT_GE(answerPane, 70);
         // Room for the whole condition: it shows whole.
-        if (optimal <= condition + stepsPane - 100)
+        if (optimal <= condition + stepsPane - 100) {
             EXPECT_EQ(condition, optimal);
+        }
         EXPECT_EQ(frame->conditionWnd()->viewer().geometry(), frame->conditionWnd()->rect());
         // The first step below the steps' caption, inside the view.
         const QRect first = frame->solution()->StepAt(1)->control()->geometry();
