@@ -1,8 +1,10 @@
-// End to end over a copy of the installed tree in "Tessaly Root" (its own
-// machine hive, moved with it), teacher "Алгебра"/"Вчитель Тест": a task and a
-// task book page added to a new lesson from the library pane by right clicks,
-// the lesson saved into the teacher's library, opened again by its edit
-// command, its task shown in the chapter view, the lesson deleted.
+// End to end over a copy of the installed tree in "Tessaly Root", teacher
+// "Алгебра"/"Вчитель Тест": a task and a task book page added to a new lesson
+// from the library pane by right clicks, the lesson saved into the teacher's
+// library, opened again by its edit command; its task shown in the chapter
+// view, whose task link starts the installed Stepwell, which opens the task
+// (a second link asks to close it: the message log); the lesson deleted. In
+// a lesson of mode 1 a followed link reaches every simulated pupil.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,6 +16,7 @@
 #include <QWebEngineView>
 
 #include <chrono>
+#include <signal.h>
 #include <cstdlib>
 #include <algorithm>
 #include <filesystem>
@@ -24,14 +27,17 @@
 
 #include "coursewright/app/command_ids.h"
 #include "coursewright/app/main_frame.h"
+#include "coursewright/app/pupil_dlg.h"
 #include "coursewright/app/save_lesson_dlg.h"
 #include "coursewright/model/teacher_login.h"
+#include "coursewright/tests/pupil_sim/pupil_sim.h"
 #include "coursewright/tests/modal_steps.h"
 #include "coursewright/views/chapter_view.h"
 #include "coursewright/views/content_view.h"
 #include "coursewright/views/lesson_view.h"
 #include "platform/ipc/ipc.h"
 #include "platform/message_box.h"
+#include "platform/net.h"
 #include "platform/registry.h"
 #include "platform/xml.h"
 #include "shared/language.h"
@@ -48,6 +54,8 @@ using test::answerNumber;
 using test::waitFor;
 using test::whenModal;
 
+const char* const kStepwell = "Stepwell_tessaly_WindowClassName";
+
 QVariant eval(platform::html::HtmlView& view, const QString& script)
 {
     QVariant result;
@@ -58,6 +66,14 @@ QVariant eval(platform::html::HtmlView& view, const QString& script)
     });
     waitFor([&] { return done; }, 10000);
     return result;
+}
+
+std::size_t count(const std::string& text, const std::string& part)
+{
+    std::size_t found = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++found;
+    return found;
 }
 
 class InstalledLesson : public ::testing::Test {
@@ -85,6 +101,9 @@ protected:
         shared::CSettings::Instance().SetTeacher();
         ASSERT_TRUE(shared::LoadLanguageFile(root + "kernel/data/lang/ua/coursewright.lng"));
         lessons = root + "users/teachers/Алгебра/Вчитель Тест/blessons/tessaly/";
+        // The programs the frame starts answer their questions into this log.
+        stepwellLog = dir.file("stepwell_messages.log");
+        ::setenv("TESSALY_MESSAGE_LOG", stepwellLog.c_str(), 1);
         platform::setMessageRecorder(&messages);
         frame = std::make_unique<CCoursewrightMainFrame>(root);
         ASSERT_EQ(frame->OnCreate(), 0);
@@ -94,8 +113,21 @@ protected:
     }
     void TearDown() override
     {
+        // Stepwell asked to close (its question answered by the log).
+        if (platform::ipc::exists(kStepwell, 100ms)) {
+            platform::ipc::requestClose(kStepwell);
+            waitFor([] { return !platform::ipc::exists(kStepwell, 100ms); }, 10000);
+        }
+        // One that did not end: the copy's own Stepwell, found by its program file.
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+            std::error_code unreadable;
+            if (fs::read_symlink(entry.path() / "exe", unreadable) == fs::path(root + "kernel/bin/Stepwell"))
+                ::kill(std::stoi(entry.path().filename().string()), SIGKILL);
+        }
         frame.reset();
         platform::setMessageRecorder(nullptr);
+        ::unsetenv("TESSALY_MESSAGE_LOG");
         if (!sandboxHive.empty())
             ::setenv("TESSALY_MACHINE_HIVE", sandboxHive.c_str(), 1);
         testsupport::resetHives();
@@ -147,12 +179,13 @@ protected:
     testsupport::TempDir dir;
     std::string root;
     std::string lessons;
+    std::string stepwellLog;
     std::string sandboxHive;
     platform::MessageRecorder messages;
     std::unique_ptr<CCoursewrightMainFrame> frame;
 };
 
-TEST_F(InstalledLesson, BuiltSavedEditedShownAndDeleted)
+TEST_F(InstalledLesson, BuiltSavedEditedTaskSentToStepwellAndDeleted)
 {
     CContentView& content = *frame->contentView();
     CLessonView& lessonView = *frame->lessonView();
@@ -211,6 +244,22 @@ TEST_F(InstalledLesson, BuiltSavedEditedShownAndDeleted)
     ASSERT_TRUE(waitFor([&] { return chapter.CurrentPagePath() == root + task1; }, 30000)) << chapter.CurrentPagePath();
     QTest::qWait(300);
 
+    // Its task link starts the installed Stepwell, which opens the task: a
+    // second link asks to close it.
+    ASSERT_FALSE(platform::ipc::exists(kStepwell, 100ms));
+    shared::CLanguageTable stepwellWords;
+    ASSERT_TRUE(stepwellWords.Load(root + "kernel/data/lang/ua/stepwell.lng"));
+    const std::string closeTask = stepwellWords.Get("msgCloseTask");
+    ASSERT_FALSE(closeTask.empty());
+    EXPECT_TRUE(chapter.OnBeforeNavigate2(root + "sendTask,Stepwell,1"));
+    ASSERT_TRUE(waitFor([] { return platform::ipc::exists(kStepwell, 100ms); }, 30000))
+        << (messages.messages.empty() ? std::string() : messages.messages.back().text);
+    EXPECT_EQ(count(testsupport::readFile(stepwellLog), closeTask), 0u);
+    EXPECT_TRUE(chapter.OnBeforeNavigate2(root + "sendTask,Stepwell,1"));
+    EXPECT_TRUE(waitFor([&] {
+        return count(testsupport::readFile(stepwellLog), closeTask) == 1;
+    }, 20000)) << testsupport::readFile(stepwellLog);
+
     // The lesson deleted from the library: entry and file gone, the open
     // lesson's path cleared.
     messages.answers.clear();
@@ -221,6 +270,65 @@ TEST_F(InstalledLesson, BuiltSavedEditedShownAndDeleted)
     EXPECT_TRUE(waitFor([&] {
         return !eval(content, QStringLiteral("document.querySelector(\"%1\") !== null").arg(lessonItem)).toBool();
     }, 20000));
+}
+
+TEST_F(InstalledLesson, GroupLessonLinkReachesEveryPupil)
+{
+    platform::net::setNameLookup([](std::uint32_t address, std::string& name) {
+        const std::string dotted = platform::net::dottedAddress(address);
+        name = "Pc-" + dotted.substr(dotted.rfind('.') + 1);
+        return 0;
+    });
+    const std::string lessonFile = "users/teachers/Алгебра/Вчитель Тест/blessons/tessaly/lesson_7.xml";
+    std::ofstream(root + lessonFile) << "<LESSON title=\"Сьомий\"><CONTENT/></LESSON>";
+    std::vector<std::unique_ptr<pupil_sim::CSimulatedPupil>> pupils;
+    for (const char* address : {"127.0.0.2", "127.0.0.3"}) {
+        pupil_sim::PupilScript script;
+        script.localAddress = address;
+        script.className = "7-А";
+        script.name = std::string("Учень ") + address;
+        pupils.push_back(std::make_unique<pupil_sim::CSimulatedPupil>(script));
+        ASSERT_TRUE(pupils.back()->Connect("127.0.0.1", 27005));
+    }
+    CPupilDlg* list = frame->pupilDlg();
+    ASSERT_TRUE(waitFor([&] { return list->GetPupilCount() == 2; }));
+    list->SetLessonChooser([&]() -> std::optional<ChosenLesson> {
+        auto document = std::make_shared<xml::Document>(
+            xml::Document::loadText("<LESSON file=\"" + lessonFile + "\" title=\"Сьомий\"/>"));
+        return ChosenLesson{document, *document->root()};
+    });
+    // Group mode: every row shares the lesson given to the group.
+    frame->action(kCmdModeGroup)->trigger();
+    ASSERT_EQ(frame->LessonMode(), 1);
+    list->OnAddLessonGroupPupil();
+    ASSERT_TRUE(list->AllPupilsHaveLesson());
+    frame->action(kCmdStartLesson)->trigger();
+    ASSERT_TRUE(frame->action(kCmdEndLesson)->isEnabled())
+        << (messages.messages.empty() ? std::string() : messages.messages.back().text);
+
+    // A link followed in the chapter view: every pupil is sent its path
+    // relative to the root.
+    const std::string task1 = "modules/tessaly/libalgt/tasks/task_1.xml";
+    const auto sent = [](const std::string& path) {
+        return "<cmdID>4</cmdID><data><LESSON act=\"href\">" + path + "</LESSON></data>";
+    };
+    const auto allReceived = [&](const std::string& message) {
+        return waitFor([&] {
+            return std::all_of(pupils.begin(), pupils.end(), [&](const auto& pupil) {
+                const std::vector<std::string> received = pupil->Received();
+                return std::count(received.begin(), received.end(), message) == 1;
+            });
+        }, 30000);
+    };
+    // The chapter view went to the start page as the lesson began.
+    ASSERT_TRUE(allReceived(sent("modules/tessaly/lang/ua/libofsa/default.htm")));
+    frame->chapterView()->Navigate2(root + task1);
+    EXPECT_TRUE(allReceived(sent(task1)));
+    messages.answers = {platform::MessageAnswer::Yes};
+    frame->action(kCmdEndLesson)->trigger();
+    for (const auto& pupil : pupils)
+        pupil->Close();
+    platform::net::setNameLookup({});
 }
 
 }  // namespace
