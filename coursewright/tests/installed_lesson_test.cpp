@@ -30,6 +30,7 @@
 #include "coursewright/app/pupil_dlg.h"
 #include "coursewright/app/save_lesson_dlg.h"
 #include "coursewright/model/teacher_login.h"
+#include "coursewright/tests/installed_copy.h"
 #include "coursewright/tests/pupil_sim/pupil_sim.h"
 #include "coursewright/tests/modal_steps.h"
 #include "coursewright/views/chapter_view.h"
@@ -81,26 +82,9 @@ protected:
     void SetUp() override
     {
         testsupport::resetHives();
-        root = dir.path() + "Tessaly Root/";
-        fs::copy(TESSALY_INSTALL_ROOT, root, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-        // The copy's own machine hive (its components registered), moved to the copy;
-        // the programs the frame starts read it too.
-        const std::string hive = root + "kernel/data/machine.ini";
-        std::string registered = testsupport::readFile(hive);
-        const std::string installed = std::string(TESSALY_INSTALL_ROOT) + "/";
-        for (std::size_t at = registered.find(installed); at != std::string::npos;
-             at = registered.find(installed, at + root.size()))
-            registered.replace(at, installed.size(), root);
-        std::ofstream(hive) << registered;
-        sandboxHive = std::getenv("TESSALY_MACHINE_HIVE");
-        ::setenv("TESSALY_MACHINE_HIVE", hive.c_str(), 1);
-        ASSERT_EQ(shared::CSettings::Instance().GetInstallPath(), root);
-        CTeacherUsers users(root, "users\\teachers");
-        users.Load();
-        ASSERT_TRUE(users.Login("Алгебра", "Вчитель Тест").refusal.empty());
-        shared::CSettings::Instance().SetTeacher();
-        ASSERT_TRUE(shared::LoadLanguageFile(root + "kernel/data/lang/ua/coursewright.lng"));
-        lessons = root + "users/teachers/Алгебра/Вчитель Тест/blessons/tessaly/";
+        ASSERT_NO_FATAL_FAILURE(installed.Make(dir.path()));
+        root = installed.root;
+        lessons = installed.lessons;
         // The programs the frame starts answer their questions into this log.
         stepwellLog = dir.file("stepwell_messages.log");
         ::setenv("TESSALY_MESSAGE_LOG", stepwellLog.c_str(), 1);
@@ -128,8 +112,7 @@ protected:
         frame.reset();
         platform::setMessageRecorder(nullptr);
         ::unsetenv("TESSALY_MESSAGE_LOG");
-        if (!sandboxHive.empty())
-            ::setenv("TESSALY_MACHINE_HIVE", sandboxHive.c_str(), 1);
+        installed.Restore();
         testsupport::resetHives();
     }
 
@@ -177,10 +160,10 @@ protected:
     static QString lang(const char* key) { return QString::fromStdString(shared::GetLangString(key)); }
 
     testsupport::TempDir dir;
+    test::InstalledCopy installed;
     std::string root;
     std::string lessons;
     std::string stepwellLog;
-    std::string sandboxHive;
     platform::MessageRecorder messages;
     std::unique_ptr<CCoursewrightMainFrame> frame;
 };
