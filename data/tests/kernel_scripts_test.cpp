@@ -190,7 +190,7 @@ TEST_F(KernelScripts, EveryScriptSolvesItsTask)
     }
 }
 
-// Every job of the task book as the solver takes it: Reckonry answers it
+// Every job of the task book and the textbook as the solver takes it: Reckonry answers it
 // (2001 an equation, system or inequality; 2003 an expression the script
 // factors; 2002 any other expression), and its answer and the script's are
 // right and final for the answer check, one an equivalent step of the

@@ -405,9 +405,18 @@ std::string comparable(const std::string& lexemText)
 
 std::vector<TaskJob> taskJobs()
 {
+    std::vector<std::string> books;
+    for (const std::string& page : taskPages())
+        books.push_back("taskbook/doc/" + page);
+    std::vector<std::string> chapters;
+    for (const auto& entry : std::filesystem::directory_iterator(modulePath("lang/ua/textbook/doc")))
+        if (entry.path().extension() == ".xml")
+            chapters.push_back("textbook/doc/" + entry.path().filename().string());
+    std::sort(chapters.begin(), chapters.end());
+    books.insert(books.end(), chapters.begin(), chapters.end());
     std::vector<TaskJob> jobs;
-    for (const std::string& page : taskPages()) {
-        const xml::Document document = xml::Document::loadFile(modulePath("lang/ua/taskbook/doc/" + page));
+    for (const std::string& page : books) {
+        const xml::Document document = xml::Document::loadFile(modulePath("lang/ua/" + page));
         for (const xml::Node& task : xml::selectList(*document.root(), "//TASK")) {
             for (const xml::Node& job : xml::selectList(task, "CONDITION/JOBSLIST/JOB")) {
                 TaskJob entry;

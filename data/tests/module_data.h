@@ -99,9 +99,9 @@ std::vector<std::string> taskPages();
 // A formula of a page as lexeme text, read from its MathML "math" element.
 std::string lexemTextOf(const std::string& mathml);
 
-// One job of a task book page, as Stepwell would begin it.
+// One job of a task book or textbook page, as Stepwell would begin it.
 struct TaskJob {
-    std::string page;
+    std::string page;  // below lang/ua/: "taskbook/doc/linear.xml"
     int task = 0;
     int job = 0;
     std::string type;       // the task's type
@@ -110,6 +110,7 @@ struct TaskJob {
     std::string hidden;     // HIDDENFORMULA and ANSWER of a begin-dialog job
     std::string answer;
 };
+// The jobs of the task book's pages, then of the textbook's.
 std::vector<TaskJob> taskJobs();
 
 // A formula as the control keeps it, with round brackets read from MathML

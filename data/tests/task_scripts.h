@@ -1,6 +1,6 @@
 #pragma once
-// Scripted solutions of the task book's tasks: what a pupil does in
-// Stepwell, item by item, and what the kernel must answer.
+// Scripted solutions of the task book's and the textbook's tasks: what a
+// pupil does in Stepwell, item by item, and what the kernel must answer.
 #include <string>
 #include <vector>
 
@@ -24,7 +24,7 @@ struct ScriptStep {
 // A begin-dialog job also names a correct rewriting of its hidden formula
 // and a wrong equation.
 struct Script {
-    std::string page;  // below taskbook/doc/
+    std::string page;  // below lang/ua/: "taskbook/doc/linear.xml"
     int task = 0;
     int job = 0;
     std::string start;
