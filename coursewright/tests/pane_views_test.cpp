@@ -2,17 +2,23 @@
 // tree, with a teacher's own libraries: their item menus by the items'
 // attributes, the lesson's delete and moves saved to curlesson.xml, and the
 // library's add, edit and delete (entry and file; never outside the install
-// root). Screenshots: coursewright_lesson_menu.png, coursewright_library_menu.png.
+// root), and the message each pane gives when its page bridge never comes up.
+// Screenshots: coursewright_lesson_menu.png, coursewright_library_menu.png
+// (the window with the open popup), coursewright_panes.png.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QCursor>
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -42,7 +48,24 @@ using testsupport::readFile;
 namespace fs = std::filesystem;
 namespace xml = platform::xml;
 
+using namespace std::chrono_literals;
+
 QString lang(const char* key) { return QString::fromStdString(shared::GetLangString(key)); }
+
+// The window the popup belongs to, with the popup drawn where it stands on
+// the screen (a popup is a window of its own: a grab of its owner leaves it out).
+void SaveWithPopup(QMenu& menu, const char* shot)
+{
+    QWidget* window = menu.parentWidget() ? menu.parentWidget()->window() : nullptr;
+    ASSERT_NE(window, nullptr);
+    QImage image = window->grab().toImage();
+    const QPoint at = menu.pos() - window->mapToGlobal(QPoint(0, 0));
+    EXPECT_TRUE(image.rect().contains(QRect(at, QSize(1, 1)))) << at.x() << "," << at.y();
+    QPainter painter(&image);
+    painter.drawPixmap(at, menu.grab());
+    painter.end();
+    image.save(QStringLiteral(COURSEWRIGHT_PNG_DIR "/") + shot);
+}
 
 // The texts of the popup `open` shows (none: no popup); the item at
 // `trigger` is chosen, else the popup is closed. `shot` names a screenshot.
@@ -59,7 +82,7 @@ QStringList MenuOf(const std::function<void()>& open, int trigger = -1, const ch
         for (QAction* action : menu->actions())
             texts << action->text();
         if (shot)
-            menu->grab().save(QStringLiteral(COURSEWRIGHT_PNG_DIR "/") + shot);
+            SaveWithPopup(*menu, shot);
         if (trigger >= 0 && trigger < menu->actions().size())
             menu->actions()[trigger]->trigger();
         menu->close();
@@ -132,14 +155,17 @@ protected:
             item.insert(QString::fromLatin1(name), QString::fromStdString(value));
         return item;
     }
-    std::string Order() const
+    // The file names of a lesson's items, in order.
+    static std::string OrderOf(const xml::Document& document)
     {
         std::string order;
-        for (const xml::Node& item : lesson.root()->children().front().children())
+        for (const xml::Node& item : document.root()->children().front().children())
             order += item.attribute("file").value_or("?").substr(item.attribute("file").value_or("").rfind('/') + 1) + " ";
         return order;
     }
-    // Right-clicks the first element the selector finds in the view.
+    std::string Order() const { return OrderOf(lesson); }
+    // Right-clicks the first element the selector finds in the view, the
+    // mouse pointer there (where a menu opens).
     void RightClick(platform::html::HtmlView& view, const QString& selector)
     {
         const QVariantList box = eval(view, QStringLiteral("(function(){var e=document.querySelector(\"%1\");"
@@ -148,8 +174,9 @@ protected:
                                                    .arg(selector))
                                      .toList();
         ASSERT_EQ(box.size(), 2);
-        QTest::mouseClick(view.webView()->focusProxy(), Qt::RightButton, {},
-                          QPoint(box[0].toInt(), box[1].toInt()));
+        const QPoint point(box[0].toInt(), box[1].toInt());
+        QCursor::setPos(view.webView()->focusProxy()->mapToGlobal(point));
+        QTest::mouseClick(view.webView()->focusProxy(), Qt::RightButton, {}, point);
     }
 
     std::unique_ptr<test::StageRoot> root;
@@ -246,26 +273,42 @@ TEST_F(PaneViews, LessonAndLibraryItemMenusAndCommands)
     EXPECT_EQ(MenuOf([&] { RightClick(*lessonView, QStringLiteral("a[itemType]")); }, 1,
                      "coursewright_lesson_menu.png", 10000),
               lessonMenu);  // up on the first
+    // A move that cannot be made (up on the first, down on the last) saves
+    // nothing and leaves the lesson unchanged.
+    EXPECT_EQ(changed, 3);
     struct Step {
         std::string href;
         const char* kind;
         int command;  // 0 delete, 1 up, 2 down
         std::string order;
+        bool changes;
     };
     const Step steps[] = {
-        {task1, "task", 1, "task_1.xml task_2.xml consp_linear.xml "},
-        {consp, "conspect", 2, "task_1.xml task_2.xml consp_linear.xml "},
-        {task2, "task", 2, "task_1.xml consp_linear.xml task_2.xml "},
-        {task2, "task", 1, "task_1.xml task_2.xml consp_linear.xml "},
-        {"file://" + task2, "TASK", 0, "task_1.xml consp_linear.xml "},
+        {task1, "task", 1, "task_1.xml task_2.xml consp_linear.xml ", false},
+        {consp, "conspect", 2, "task_1.xml task_2.xml consp_linear.xml ", false},
+        {task2, "task", 2, "task_1.xml consp_linear.xml task_2.xml ", true},
+        {task2, "task", 1, "task_1.xml task_2.xml consp_linear.xml ", true},
+        {consp, "conspect", 1, "task_1.xml consp_linear.xml task_2.xml ", true},
+        {"file://" + task2, "TASK", 0, "task_1.xml consp_linear.xml ", true},
     };
     for (const Step& step : steps) {
+        const int changedBefore = changed;
+        const std::string savedBefore = readFile(curlesson);
         MenuOf([&] { lessonView->OnContextMenu(Item({{"itemType", "treeLeaf"}, {"ctType", step.kind}, {"href", step.href}})); },
                step.command);
         EXPECT_EQ(Order(), step.order) << step.href << " " << step.command;
-        xml::Document saved = xml::Document::loadFile(curlesson);
-        EXPECT_EQ(saved.root()->children().front().children().size(), lesson.root()->children().front().children().size());
+        EXPECT_EQ(OrderOf(xml::Document::loadFile(curlesson)), step.order) << step.href << " " << step.command;
+        EXPECT_EQ(changed, changedBefore + (step.changes ? 1 : 0)) << step.href << " " << step.command;
+        if (!step.changes) {
+            EXPECT_EQ(readFile(curlesson), savedBefore) << step.href << " " << step.command;
+        }
     }
+    // The pane shows the lesson saved last.
+    EXPECT_TRUE(waitFor([&] {
+        return eval(*lessonView, QStringLiteral("Array.prototype.map.call(document.querySelectorAll('a[itemType]'),"
+                                                " function(a){return a.getAttribute('href').split('/').pop();}).join(' ')"))
+                   .toString() == QStringLiteral("task_1.xml consp_linear.xml");
+    }, 20000));
 
     // Edit: the lesson opened by its meHref; a refusal says so.
     const QVariantMap lessonItem = Item({{"tag", "A"}, {"itemType", "treeLeaf"}, {"ctType", "lesson"}, {"href", l1},
@@ -291,9 +334,18 @@ TEST_F(PaneViews, LessonAndLibraryItemMenusAndCommands)
     EXPECT_TRUE(fs::exists(task1));
     EXPECT_TRUE(fs::exists(own));
     EXPECT_EQ(messages.messages.size(), 2u);  // asked, then nothing
-    MenuOf([&] { content->OnContextMenu(Item({{"tag", "A"}, {"itemType", "treeLeaf"}, {"ctType", "task"},
-                                              {"href", platform::text::asciiLower(rootPath) + "users/teachers/Алгебра/vchytel/blessons/tessaly/libalgt/kr/task_9.xml"},
-                                              {"delStatus", "true"}, {"srchref", ownList}})); }, 1);
+    const QVariantMap ownItem = Item({{"tag", "A"}, {"itemType", "treeLeaf"}, {"ctType", "task"},
+                                      {"href", platform::text::asciiLower(rootPath) + "users/teachers/Алгебра/vchytel/blessons/tessaly/libalgt/kr/task_9.xml"},
+                                      {"delStatus", "true"}, {"srchref", ownList}});
+    // Cancel to the question: the file and its entry stay.
+    const std::string ownListBefore = readFile(ownList);
+    messages.answers.push_back(platform::MessageAnswer::Cancel);
+    MenuOf([&] { content->OnContextMenu(ownItem); }, 1);
+    EXPECT_EQ(messages.messages.size(), 3u);
+    EXPECT_EQ(messages.messages.back().text, shared::GetLangString("deleteItemTask"));
+    EXPECT_TRUE(fs::exists(own));
+    EXPECT_EQ(readFile(ownList), ownListBefore);
+    MenuOf([&] { content->OnContextMenu(ownItem); }, 1);
     EXPECT_FALSE(fs::exists(own));
     EXPECT_EQ(readFile(ownList).find("Task_9"), std::string::npos);
     EXPECT_EQ(messages.messages.back().text, shared::GetLangString("deleteItemTask"));
@@ -329,17 +381,18 @@ TEST_F(PaneViews, LessonAndLibraryItemMenusAndCommands)
     EXPECT_TRUE(content->OnBeforeNavigate2(consp));
     EXPECT_FALSE(content->OnBeforeNavigate2("chapter1.xml"));
     EXPECT_TRUE(waitFor([&] { return frame->chapterView()->CurrentPagePath() == consp; }, 20000));
-    EXPECT_TRUE(lessonView->OnBeforeNavigate2("x/chapter1.xml"));
-    EXPECT_FALSE(lessonView->OnBeforeNavigate2("chapter1.xml"));
 
     // The frame's own lesson: no add before one is open; then the item goes
-    // into the lesson opened, which is marked changed.
+    // into the lesson opened (a lesson file as saved, with its sheet), which
+    // is marked changed.
     frame->SetLessonHost(frame->OwnLessonHost());
     const QVariantMap taskItem =
         Item({{"tag", "A"}, {"itemType", "treeLeaf"}, {"ctType", "task"}, {"href", task2}, {"delStatus", "false"}});
     EXPECT_TRUE(MenuOf([&] { content->OnContextMenu(taskItem); }).isEmpty());
     const std::string l2 = teacher + "blessons/tessaly/l2.xml";
-    std::ofstream(l2) << "<?xml version=\"1.0\"?><LESSON title=\"Другий\" num=\"2\"><CONTENT/></LESSON>";
+    std::ofstream(l2) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                         "<?xml-stylesheet type=\"text/xsl\" href=\"../lesson.xslt\"?>"
+                         "<LESSON title=\"Другий\" num=\"2\"><CONTENT/></LESSON>";
     ASSERT_TRUE(frame->OpenLesson(l2));
     EXPECT_FALSE(frame->IsLessonChanged());
     EXPECT_EQ(MenuOf([&] { content->OnContextMenu(taskItem); }, 0), QStringList{add});
@@ -347,7 +400,58 @@ TEST_F(PaneViews, LessonAndLibraryItemMenusAndCommands)
     EXPECT_TRUE(xml::selectSingle(frame->LessonDocument()->node(),
                                   "/LESSON/CONTENT/TASKLINK[@file='modules/tessaly/libalgt/tasks/task_2.xml']"));
     EXPECT_TRUE(frame->IsLessonChanged());
+    EXPECT_NE(readFile(curlesson).find("href=\"../lesson.xslt\""), std::string::npos);
+    // The three panes as the teacher sees them: the lesson through its sheet,
+    // the libraries, the page in the chapter view.
+    ASSERT_TRUE(waitFor([&] {
+        return PagePathOf(lessonView->url()) == curlesson &&
+               eval(*lessonView, QStringLiteral("document.querySelectorAll('a[itemType]').length")).toInt() == 1;
+    }, 20000));
+    EXPECT_EQ(frame->chapterView()->CurrentPagePath(), consp);
+    QTest::qWait(500);
     frame->grab().save(QStringLiteral(COURSEWRIGHT_PNG_DIR "/coursewright_panes.png"));
+
+    // A lesson pane's chapter page goes to the chapter view too.
+    EXPECT_TRUE(lessonView->OnBeforeNavigate2("x/chapter1.xml"));
+    EXPECT_FALSE(lessonView->OnBeforeNavigate2("chapter1.xml"));
+}
+
+// A view whose page never reports in (its page script taken away) says so
+// once, and the chapter view comes back into sight to show what it has.
+TEST_F(PaneViews, EachViewSaysWhenItsPageBridgeNeverComesUp)
+{
+    CCoursewrightChapterView* chapter = frame->chapterView();
+    // The frame's first pages, each complete with its bridge.
+    ASSERT_TRUE(waitFor([&] { return eval(*content, QStringLiteral("document.body.innerText"))
+                                         .toString().contains(QStringLiteral("Моя задача")); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return !chapter->CurrentPagePath().empty(); }, 30000));
+    ASSERT_TRUE(waitFor([&] {
+        return eval(*lessonView, QStringLiteral("getComputedStyle(document.documentElement).backgroundColor"))
+                   .toString() == QStringLiteral("rgb(159, 180, 198)");
+    }, 30000));
+    QTest::qWait(500);
+    ASSERT_TRUE(messages.messages.empty()) << messages.messages[0].text;
+
+    const std::string page = teacher + "blessons/tessaly/l1.xml";
+    const std::pair<platform::html::HtmlView*, std::function<void()>> views[] = {
+        {chapter, [&] { chapter->Navigate2(page); }},
+        {lessonView, [&] { lessonView->Navigate2(page); }},
+        {content, [&] { content->Navigate2(page); }},
+    };
+    for (const auto& [view, navigate] : views) {
+        SCOPED_TRACE(view->objectName().toStdString());
+        messages.messages.clear();
+        ASSERT_EQ(view->webView()->page()->scripts().toList().size(), 1);
+        view->webView()->page()->scripts().clear();
+        view->setBridgeTimeout(500ms);
+        navigate();
+        ASSERT_TRUE(waitFor([&] { return !messages.messages.empty(); }, 20000));
+        QTest::qWait(1500);
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].text, "Ошибка при подключении к событиям!");
+        EXPECT_EQ(PagePathOf(view->url()), page);
+    }
+    EXPECT_TRUE(chapter->isVisible());
 }
 
 }  // namespace
