@@ -26,9 +26,13 @@ std::string OpenPathOf(std::string_view installRoot, std::string_view fileValue)
 
 std::optional<std::string> PathInside(std::string_view folder, std::string_view path)
 {
+    // A relative path would be read against the process's working folder,
+    // which says nothing about where the sender meant: refused.
+    if (path.empty() || !fs::path(std::string(path)).is_absolute())
+        return std::nullopt;
     std::error_code error;
     const fs::path base = fs::canonical(fs::path(std::string(folder)), error);
-    if (error || path.empty())
+    if (error)
         return std::nullopt;
     const fs::path real = fs::weakly_canonical(fs::path(std::string(path)), error);
     if (error)

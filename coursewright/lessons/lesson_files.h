@@ -29,7 +29,8 @@ std::string FileValueOf(std::string_view installRoot, std::string_view fullPath)
 // without regard to ASCII case.
 std::string OpenPathOf(std::string_view installRoot, std::string_view fileValue);
 // The real path of `path` (links and ".." followed; a missing last part
-// allowed) when it lies inside the existing folder `folder`; none otherwise.
+// allowed) when it lies inside the existing folder `folder`; none otherwise,
+// and none for a relative `path`.
 std::optional<std::string> PathInside(std::string_view folder, std::string_view path);
 // The file a `file` value names when it lies inside the install root: what
 // a delete or a rename may touch.

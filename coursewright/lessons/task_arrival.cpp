@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "coursewright/lessons/lesson_files.h"
+#include "shared/programs.h"
 
 namespace coursewright {
 
@@ -11,9 +12,9 @@ namespace xml = platform::xml;
 
 std::optional<TaskLibrary> LibraryForCode(std::uint32_t code)
 {
-    if (code == 6)
+    if (code == static_cast<std::uint32_t>(shared::CopyDataCode::SavedFormulaTask))
         return TaskLibrary{"libalgt", "BAZ"};
-    if (code == 8)
+    if (code == static_cast<std::uint32_t>(shared::CopyDataCode::SavedGraphicTask))
         return TaskLibrary{"libgeomt", "BGP"};
     return std::nullopt;
 }

@@ -56,6 +56,10 @@ TEST_F(TaskArrival, LocationMustNameATaskFileInTheModuleOrTeacherFolder)
         {"relative", "modules/tessaly/libalgt/tasks/task_1.xml", false},
         {"empty", "", false},
     };
+    // The working folder is the root: a relative location would name a
+    // module task if it were read against it.
+    const fs::path working = fs::current_path();
+    fs::current_path(root);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::optional<ArrivedTask> task =
@@ -65,6 +69,7 @@ TEST_F(TaskArrival, LocationMustNameATaskFileInTheModuleOrTeacherFolder)
         EXPECT_EQ(task->writeBackPath.has_value(), c.writesBack);
         EXPECT_EQ(task->document.root()->xml(), "<TASK num=\"1\"><SOLUTION/></TASK>");
     }
+    fs::current_path(working);
 }
 
 TEST_F(TaskArrival, TextsThatAreNoTaskAndCodes)
