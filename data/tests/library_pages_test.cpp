@@ -15,9 +15,11 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "library_list.h"
+#include "coursewright/model/library_list.h"
+#include "coursewright/model/teacher_login.h"
 #include "module_data.h"
 #include "platform/xml.h"
+#include "shared/language.h"
 #include "shared/print/print_page.h"
 #include "shared/settings.h"
 
@@ -464,21 +466,17 @@ private:
     int m_fd;
 };
 
-// The library list of a teacher of the stage, written as the lesson
-// constructor writes it.
-libraries::LibraryListSettings stageLibraries(const std::string& userClass, const std::string& userName)
+// The library list of a teacher of the stage, written by the lesson
+// constructor's own code: the teacher logged in, the program's language file
+// read.
+void buildStageLibraryList(const std::string& userClass, const std::string& userName)
 {
-    libraries::LibraryListSettings settings;
-    settings.installRoot = stageRoot();
-    settings.modulePath = stageRoot() + "modules/tessaly/";
-    settings.userClass = userClass;
-    settings.userName = userName;
-    settings.classWord = "tessaly";
-    settings.userFolder = stageRoot() + "users/teachers/" + userClass + "/" + userName + "/";
-    settings.moduleWord = "tessaly";
-    settings.names = {"Підручник", "Задачник", "Опорні конспекти", "Алгебраїчні задачі", "Графічні побудови",
-                      "Мої уроки"};
-    return settings;
+    installStage();
+    const shared::CSettings& settings = shared::CSettings::Instance();
+    ASSERT_EQ(settings.SetUser(userClass, userName), 0);
+    ASSERT_EQ(settings.SetTeacher(), 0);
+    ASSERT_TRUE(shared::LoadLanguageFile(stagePath("kernel/data/lang/ua/coursewright.lng")));
+    coursewright::BuildLibraryList(stageRoot());
 }
 
 // The links of the library page, checked against the library list; their
@@ -497,7 +495,7 @@ std::map<std::string, std::vector<std::string>> checkLibraryPage(const xml::Docu
     for (std::size_t i = 0; i < std::min(shown.size(), libraries.size()); ++i) {
         const std::string id = *libraries[i].attribute("id");
         SCOPED_TRACE(id);
-        EXPECT_EQ(shown[i].attribute("srchref"), replaced(*libraries[i].attribute("path"), "\\", "/"));
+        EXPECT_EQ(shown[i].attribute("srchref"), libraries[i].attribute("path"));
         const auto heading = xml::selectSingle(shown[i], "*[@ctType='book']");
         if (!heading) {
             ADD_FAILURE() << "no heading";
@@ -535,7 +533,7 @@ TEST(LibraryList, WrittenForTheStageAndShown)
 {
     const StageTempLock lock;
     // A teacher whose folders do not exist (yet).
-    libraries::BuildLibraryList(stageLibraries("klas", "bez-tek"));
+    buildStageLibraryList("klas", "bez-tek");
     const std::string listText = readText(stagePath("kernel/temp/biblio.xml"));
     EXPECT_EQ(listText.rfind("<?xml version=\"1.0\"?>\n<?xml-stylesheet type = \"text/xsl\" href = \"biblio.xslt\"?>\n"
                              "<LIBRARIES><LIBRARY path=\"",
@@ -545,16 +543,23 @@ TEST(LibraryList, WrittenForTheStageAndShown)
     // Other tests write the stage's list for teachers of their own: this one
     // reads the text it saw.
     const xml::Document list = xml::Document::loadText(listText);
+    // Paths with "/" only, captions from the program's language file.
     for (const xml::Node& library : xml::selectList(*list.root(), "LIBRARY")) {
         std::vector<std::string> names;
         for (const auto& attribute : library.attributes())
             names.push_back(attribute.name);
         EXPECT_EQ(names, (std::vector<std::string>{"path", "name", "id", "alt"}));
+        const std::string path = library.attribute("path").value_or("");
+        EXPECT_EQ(path.find('\\'), std::string::npos) << path;
+        EXPECT_EQ(path.find("//"), std::string::npos) << path;
+        EXPECT_FALSE(library.attribute("name").value_or("").empty()) << path;
     }
+    EXPECT_EQ(xml::selectSingle(*list.root(), "LIBRARY[@id='biblio4']")->attribute("path"),
+              stageRoot() + "modules/tessaly/lang/ua/TextBook/toc.xml");
     EXPECT_EQ(xml::selectSingle(*list.root(), "LIBRARY[@id='iblio4']")->attribute("path"),
-              stageRoot() + "users\\teachers\\klas\\bez-tek\\blessons\\tessaly\\toc.xml");
+              stageRoot() + "users/teachers/klas/bez-tek/blessons/tessaly/toc.xml");
     EXPECT_EQ(xml::selectSingle(*list.root(), "LIBRARY[@id='biblio6']")->attribute("path"),
-              stageRoot() + "users/teachers/klas/bez-tek/blessons/tessaly/libalgt/kr\\toc.xml");
+              stageRoot() + "users/teachers/klas/bez-tek/blessons/tessaly/libalgt/kr/toc.xml");
     const std::string sheetText = readText(stagePath("kernel/temp/biblio.xslt"));
     EXPECT_EQ(sheetText.rfind("<?xml version=\"1.0\"?>\n", 0), 0u) << sheetText;
     EXPECT_NE(sheetText.find("<xsl:include href=\"../data/lang/ua/bibliobaseLang.xslt\"/>"), std::string::npos);
@@ -586,15 +591,17 @@ TEST(LibraryList, WrittenForTheStageAndShown)
         EXPECT_EQ(stageRoot().find(word), std::string::npos) << word;
 }
 
-// A teacher's folder in the stage, made as the login makes it, removed at the end.
+// A teacher's folder in the stage, made by the login's own code, removed at
+// the end.
 class TeacherFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
         m_class = "klas-" + std::to_string(::getpid());
         m_teacher = stagePath("users/teachers/" + m_class + "/vchytel/");
-        libraries::WriteTeacherFiles(m_teacher, "tessaly");
-        libraries::BuildLibraryList(stageLibraries(m_class, "vchytel"));
+        ASSERT_TRUE(shared::LoadLanguageFile(stagePath("kernel/data/lang/ua/coursewright.lng")));
+        coursewright::CTeacherUsers(stageRoot(), "users/teachers/").CreateTeacherFolders(true, m_class, "vchytel");
+        buildStageLibraryList(m_class, "vchytel");
     }
     void TearDown() override { fs::remove_all(stagePath("users/teachers/" + m_class)); }
 
@@ -607,11 +614,8 @@ protected:
 // lesson constructor makes it; filed in the teacher's table of lessons.
 TEST_F(TeacherFolder, LessonFromTheTemplateThroughTheLessonSheets)
 {
-    const std::string templatePath = stagePath("kernel/templates/ltemplate.xml");
-    if (!fs::exists(templatePath))
-        GTEST_SKIP() << "no lesson template on the stage";
     // New lesson: the template copied, title and number set.
-    xml::Document lesson = xml::Document::loadFile(templatePath);
+    xml::Document lesson = xml::Document::loadFile(stagePath("kernel/templates/ltemplate.xml"));
     ASSERT_EQ(lesson.root()->name(), "LESSON");
     lesson.root()->setAttribute("title", "Квадратні рівняння");
     lesson.root()->setAttribute("num", "3");

@@ -25,10 +25,14 @@
 #include "formula/notation/mathml_names.h"
 #include "formula/notation/mathml_writer.h"
 #include "formula/tests/formula_test_util.h"
-#include "library_list.h"
+#include "coursewright/model/library_list.h"
+#include "coursewright/model/teacher_login.h"
 #include "mathml_constructs.h"
 #include "platform/html/html_view.h"
+#include "platform/registry.h"
 #include "platform/xml.h"
+#include "shared/language.h"
+#include "shared/settings.h"
 #include "testsupport/temp_dir.h"
 
 namespace moduledata {
@@ -183,15 +187,15 @@ TEST(SheetRendering, PrintedTask)
 
 // The lesson constructor's pages as the engine makes them from their XML and
 // stylesheet instructions, on a copy of the stage in a folder with a blank
-// (and Cyrillic letters in the teacher's folders): the library page of a
-// teacher with one saved lesson, a textbook page through the teacher's
-// task book sheet, a summary page and that lesson.
+// (and Cyrillic letters, "ї" and "ʼ" in the teacher's folders): the library
+// page of a teacher with one saved lesson, a textbook page through the
+// teacher's task book sheet, a summary page and that lesson.
 TEST(SheetRendering, LessonConstructorPages)
 {
     namespace fs = std::filesystem;
     testsupport::TempDir dir;
     const std::string root = dir.path() + "stage copy/";
-    for (const char* folder : {"kernel/data", "kernel/temp", "modules"}) {
+    for (const char* folder : {"kernel/data", "kernel/temp", "kernel/templates", "modules"}) {
         fs::create_directories(root + folder);
         fs::copy(stage(folder), root + folder, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     }
@@ -201,10 +205,20 @@ TEST(SheetRendering, LessonConstructorPages)
     fs::remove(books + "taskbook.v1.xslt");
     fs::copy_file(books + "taskbook.v1_teacher.xslt", books + "taskbook.v1.xslt");
 
+    // The teacher logged in and given folders by the lesson constructor's
+    // own code; one saved lesson in the table of lessons.
+    ASSERT_EQ(platform::registry::writeString(platform::registry::Hive::Machine, shared::kSuiteRegistryKey,
+                                              "InstallPath", root),
+              0);
     const std::string userClass = "Алгебра";
-    const std::string userName = "Вчитель Тест";
+    const std::string userName = "Марʼяна Їжак";
+    const shared::CSettings& settings = shared::CSettings::Instance();
+    ASSERT_EQ(settings.SetUser(userClass, userName), 0);
+    ASSERT_EQ(settings.SetTeacher(), 0);
+    ASSERT_TRUE(shared::LoadLanguageFile(root + "kernel/data/lang/ua/coursewright.lng"));
+    fs::create_directories(root + "users/teachers");
+    coursewright::CTeacherUsers(root, "users/teachers/").CreateTeacherFolders(true, userClass, userName);
     const std::string teacher = root + "users/teachers/" + userClass + "/" + userName + "/";
-    libraries::WriteTeacherFiles(teacher, "tessaly");
     const std::string lessonFile = "users/teachers/" + userClass + "/" + userName + "/blessons/tessaly/lesson_1.xml";
     std::ofstream(root + lessonFile)
         << "<?xml version=\"1.0\"?><?xml-stylesheet type=\"text/xsl\" href=\"../lesson.xslt\"?>"
@@ -216,17 +230,7 @@ TEST(SheetRendering, LessonConstructorPages)
         << "<?xml version=\"1.0\"?><?xml-stylesheet type=\"text/xsl\" href=\"../lestoc.xslt\"?><TOC>"
            "<THEME title=\"Рівняння\"><THEMES><LESSON file=\"" + lessonFile +
                "\" title=\"Квадратні рівняння\" num=\"1\"/></THEMES></THEME></TOC>";
-    libraries::LibraryListSettings settings;
-    settings.installRoot = root;
-    settings.modulePath = root + "modules/tessaly/";
-    settings.userClass = userClass;
-    settings.userName = userName;
-    settings.classWord = "tessaly";
-    settings.userFolder = teacher;
-    settings.moduleWord = "tessaly";
-    settings.names = {"Підручник", "Задачник", "Бібліотека опорних конспектів", "Бібліотека алгебраїчних задач",
-                      "Бібліотека графічних побудувань", "Бібліотека уроків вчителя"};
-    libraries::BuildLibraryList(settings);
+    coursewright::BuildLibraryList(root);
 
     platform::html::HtmlView view;
     view.resize(QSize(420, 1100));
