@@ -382,6 +382,14 @@ TEST_F(ChapterView, NotesPlacedEditedDeletedAndKept)
     QTest::keyClicks(PageWidget(), QStringLiteral("Uvaga <b>1</b>"));
     QTest::qWait(300);
     chapter->grab().save(QStringLiteral(COURSEWRIGHT_PNG_DIR "/coursewright_notes_editor.png"));
+    // A page script's focusout on the editor neither closes it nor stores.
+    eval(*chapter, QStringLiteral("document.querySelector('textarea[name=noteEditReserved]')"
+                                  ".dispatchEvent(new FocusEvent('focusout', {bubbles: true}))"));
+    QTest::qWait(500);
+    EXPECT_EQ(eval(*chapter, QStringLiteral("document.getElementById('noteDescriptionReserved').style.display"))
+                  .toString(),
+              QStringLiteral("block"));
+    EXPECT_EQ(frame->GetPageNotes(page)[0].description, "");
     QTest::mouseClick(PageWidget(), Qt::LeftButton, {}, CentreOf(QStringLiteral("#plain")));
     ASSERT_TRUE(waitFor([&] {
         const auto notes = frame->GetPageNotes(page);

@@ -265,6 +265,9 @@ document.addEventListener('contextmenu', function (event) {
     report('contextmenu', event);
 }, true);
 document.addEventListener('focusout', function (event) {
+    // Only the editor really losing the focus stores its text.
+    if (!event.isTrusted)
+        return;
     var field = event.target;
     if (editor && field && field.tagName && field.tagName.toUpperCase() === 'TEXTAREA'
         && field.getAttribute('name') === 'noteEditReserved')
