@@ -283,16 +283,38 @@ TEST_F(ChapterView, NavigationsTaskLinksKeysAndPageScripts)
     ASSERT_EQ(frame->tasksDlg()->Rows().size(), 1u) << (messages.messages.empty() ? "" : messages.messages[0].text);
     EXPECT_EQ(frame->tasksDlg()->Rows()[0].id, "2");
     chapter->OnTaskLink("Stepwell2,99");
+    // Targets that are none of the six do nothing, silently.
+    chapter->OnTaskLink("Stepwell2,a,b");
+    chapter->OnTaskLink("stepwell,1");
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_NE(messages.messages[0].text.find("99"), std::string::npos);
 
-    // An unreadable page: "errorSendingTask", nothing sent.
+    // An unreadable page: "errorSendingTask", nothing sent; the page is
+    // read before the target is weighed.
     std::ofstream(bookPage) << "<Book>";
     chapter->OnTaskLink("Stepwell,1");
-    ASSERT_EQ(messages.messages.size(), 2u);
+    chapter->OnTaskLink("stepwell,1");
+    ASSERT_EQ(messages.messages.size(), 3u);
     EXPECT_EQ(messages.messages[1].text, shared::GetLangString("errorSendingTask"));
+    EXPECT_EQ(messages.messages[2].text, shared::GetLangString("errorSendingTask"));
     QTest::qWait(500);
     EXPECT_EQ(receivedTexts(stepwellLog).size(), 3u);
+
+    // A "#" link clicked: the page jumps to its anchor, stays shown, and the
+    // pupils get the page's reference with the "#" part.
+    const std::string jumpPage = teacher + "jump_page.html";
+    std::ofstream(jumpPage) << "<html><body><p><a id=\"jump\" href=\"#far\">Далі</a></p>"
+                               "<div style=\"height:3000px\"></div><p id=\"far\">Кінець</p></body></html>";
+    Show(jumpPage);
+    posted.clear();
+    ASSERT_EQ(eval(*chapter, QStringLiteral("window.scrollY")).toInt(), 0);
+    QTest::mouseClick(PageWidget(), Qt::LeftButton, {}, CentreOf(QStringLiteral("#jump")));
+    ASSERT_TRUE(waitFor([&] { return !posted.empty(); }));
+    EXPECT_EQ(posted, (std::vector<std::pair<std::string, int>>{
+                          {"users/teachers/Алгебра/Вчитель Тест/jump_page.html#far", 0}}));
+    EXPECT_TRUE(waitFor([&] { return eval(*chapter, QStringLiteral("window.scrollY")).toInt() > 1000; }));
+    EXPECT_FALSE(chapter->isHidden());
+    EXPECT_EQ(chapter->CurrentPagePath(), jumpPage);
 }
 
 // A page of the teacher's folder through the notes frame of the pages:

@@ -222,11 +222,7 @@ void CCoursewrightChapterView::OnDeleteNote()
 
 void CCoursewrightChapterView::OnTaskLink(const std::string& argument)
 {
-    const auto link = SplitTaskLink(argument);
-    static const char* const kTargets[] = {"Curvance", "NumAxis", "Stepwell", "Stepwell2", "Rivodadi", "AddToPupils"};
-    if (!link || std::none_of(std::begin(kTargets), std::end(kTargets),
-                              [&](const char* target) { return link->target == target; }))
-        return;
+    // The page is read first: an unreadable page says so whatever the link.
     platform::xml::Document page;
     try {
         page = LoadTaskPage(platform::paths::resolve(m_currentPagePath), m_currentPagePath);
@@ -234,6 +230,11 @@ void CCoursewrightChapterView::OnTaskLink(const std::string& argument)
         m_frame.DoMessageBox(shared::GetLangString("errorSendingTask"));
         return;
     }
+    const auto link = SplitTaskLink(argument);
+    static const char* const kTargets[] = {"Curvance", "NumAxis", "Stepwell", "Stepwell2", "Rivodadi", "AddToPupils"};
+    if (!link || std::none_of(std::begin(kTargets), std::end(kTargets),
+                              [&](const char* target) { return link->target == target; }))
+        return;
     auto& launcher = shared::CProgramLauncher::Instance();
     const std::string& target = link->target;
     try {
