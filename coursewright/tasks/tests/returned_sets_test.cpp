@@ -225,6 +225,38 @@ TEST_F(ReturnedSetsTest, AnUnreadableTocStopsTheFilingAndAnUnreadableThemesFileG
     }
 }
 
+TEST_F(ReturnedSetsTest, ASetFailingMidwayKeepsTheTasksFiledBeforeListed)
+{
+    // The second task's file is too big for the disk: the first stays filed
+    // and listed, the second leaves nothing, the third is not filed.
+    const std::string big = ReturnedTask("2", std::string(64 * 1024, 'x'));
+    FilingResult result;
+    {
+        const testing::FileSizeLimit disk(16 * 1024);
+        result = file(Payload("123", "7-Б", "Петренко", ReturnedTask("1") + big + ReturnedTask("3")));
+    }
+    EXPECT_EQ(result.outcome, FilingOutcome::Failed);
+    EXPECT_EQ(result.error, "Не вдалося завантажити файл " + fixture.places.TocPath() + ".");
+    const std::string folder = krRelative("123/7-Б/Петренко/");
+    EXPECT_EQ(result.files, (std::vector<std::string>{folder + "task1.xml"}));
+    std::vector<std::string> listed;
+    const xml::Document document = toc();
+    for (const xml::Node& task : xml::selectList(document.node(), "//TASK"))
+        listed.push_back(task.attribute("file").value_or(""));
+    EXPECT_EQ(listed, (std::vector<std::string>{folder + "task1.xml"}));
+    std::vector<std::string> made;
+    for (const auto& entry : fs::directory_iterator(fixture.root + folder))
+        made.push_back(entry.path().filename().string());
+    EXPECT_EQ(made, (std::vector<std::string>{"task1.xml"}));
+    // No temporary toc.xml is left beside it.
+    for (const auto& entry : fs::directory_iterator(fixture.places.KrFolder()))
+        EXPECT_EQ(entry.path().filename().string().find("toc.xml."), std::string::npos) << entry.path();
+
+    // Returned again, the set files the rest.
+    const FilingResult again = file(Payload("123", "7-Б", "Петренко", big + ReturnedTask("3")));
+    EXPECT_EQ(again.files, (std::vector<std::string>{folder + "task2.xml", folder + "task3.xml"}));
+}
+
 TEST_F(ReturnedSetsTest, IsTaskFileListedLooksBelowTheNode)
 {
     const xml::Document document = xml::Document::loadText(

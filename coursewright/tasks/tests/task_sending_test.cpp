@@ -325,6 +325,28 @@ TEST_F(SendingTest, AThemesFileThatCannotTakeTheRecordIsNamedAfterTheSetWentOut)
     }
 }
 
+TEST_F(SendingTest, AThemesFileThatCannotBeWrittenIsNamedAndKeptWhole)
+{
+    // A themes.xml the disk cannot take again: read for the number, not written.
+    const std::string old = "<?xml version=\"1.0\"?><Themes><Task ID=\"5\" name=\"old\"/><!--" +
+                            std::string(32 * 1024, 'x') + "--></Themes>";
+    TasksFixture::write(fixture.places.ThemesPath(), old);
+    Outcome run;
+    {
+        const testing::FileSizeLimit disk(16 * 1024);
+        run = send({Pupil("a")}, {Task("1", "1")}, {MessageAnswer::Yes});
+    }
+    EXPECT_EQ(run.sent.size(), 1u);
+    EXPECT_EQ(run.result.outcome, SendOutcome::Sent);
+    EXPECT_FALSE(run.result.recorded);
+    ASSERT_GE(run.messages.size(), 2u);
+    EXPECT_EQ(run.messages[run.messages.size() - 2], sending_text::kSent);
+    EXPECT_EQ(run.messages.back(), "Не вдалося завантажити файл " + fixture.places.ThemesPath() + ".");
+    EXPECT_EQ(themes(), old);
+    for (const auto& entry : std::filesystem::directory_iterator(fixture.userFolder))
+        EXPECT_EQ(entry.path().filename().string().find("themes.xml."), std::string::npos) << entry.path();
+}
+
 TEST_F(SendingTest, PupilsAreVisitedInRowOrderOnceEach)
 {
     const Outcome run = send({Pupil("zeta"), Pupil("alpha", false), Pupil("Beta"), Pupil("ZETA"), Pupil("gamma", true, false)},

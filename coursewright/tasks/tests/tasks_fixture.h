@@ -2,8 +2,11 @@
 // A temporary install root for the task tests: a teacher's folder with its
 // themes.xml, tasksdata.xml and kr folder (toc.xml), task books written by
 // the test or linked from the staged sample module.
+#include <csignal>
 #include <filesystem>
 #include <string>
+
+#include <sys/resource.h>
 
 #include "coursewright/tasks/returned_sets.h"
 #include "coursewright/tasks/task_sending.h"
@@ -49,6 +52,29 @@ struct TasksFixture {
         std::filesystem::create_symlink(std::string(STAGE_DIR) + "/" + kTaskBookFolder,
                                         std::filesystem::path(root + kTaskBookFolder).parent_path());
     }
+};
+
+// While it lives, no write takes a file of this process past `bytes` (the
+// write fails with EFBIG): a full disk, felt also by root, which folder
+// permissions do not stop.
+struct FileSizeLimit {
+    rlimit old{};
+    void (*oldHandler)(int) = SIG_DFL;
+
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, old.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 };
 
 }  // namespace coursewright::testing
