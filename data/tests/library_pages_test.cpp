@@ -5,6 +5,10 @@
 // lesson sheet, all on the stage.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -527,6 +531,49 @@ std::map<std::string, std::vector<std::string>> checkLibraryPage(const xml::Docu
 std::size_t entriesOf(const std::string& toc)
 {
     return xml::selectList(*xml::Document::loadFile(modulePath(toc)).root(), "//*[@file] | //CONSPECT/CONSPECT").size();
+}
+
+// The paths the library and lesson pages hand to document(): each character
+// percent-encoded by its UTF-8 bytes as a URL has it, but for ASCII letters,
+// digits and "/-._~"; the teacher's name and the install root may hold any
+// of them. Every character of the sheet's tables is checked, a block at a
+// time; one outside them passes as it is.
+TEST(TocSheet, EncodePathAsAUrl)
+{
+    const auto block = [](char32_t first, char32_t last) {
+        std::u32string text;
+        for (char32_t c = first; c <= last; ++c)
+            text += c;
+        return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())).toStdString();
+    };
+    const std::vector<std::string> cases = {
+        " ", "%", "#", "&", "'", "\"", "<", ">", "?", "+", ",", ";", "=", "\\", "Ё", "ї", "і", "є", "ґ", "Ґ", "Я",
+        "ʼ", "é", "ß", "ł", "’", "—", "«»", "№", "₴", "A-Z_a.z~0/9",
+        "/tmp/stage copy/users/teachers/Алгебра/Марʼяна Їжак/blessons/tessaly/toc.xml",
+        block(0x20, 0x7E), block(0xA0, 0x7FF), block(0x2000, 0x214F)};
+    xml::Document input = xml::Document::loadText("<cases/>");
+    for (const std::string& text : cases)
+        input.root()->appendChild(input.createElement("case")).appendChild(input.createTextNode(text));
+    input.root()->appendChild(input.createElement("case")).appendChild(input.createTextNode("中"));
+    const xml::Document sheet = xml::Document::loadText(
+        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+        "<xsl:include href=\"tocbase.xslt\"/>"
+        "<xsl:output method=\"text\" encoding=\"UTF-8\"/>"
+        "<xsl:template match=\"/\"><xsl:for-each select=\"cases/case\">"
+        "<xsl:call-template name=\"encode-path\"><xsl:with-param name=\"path\" select=\"string(.)\"/></xsl:call-template>"
+        "<xsl:text>&#10;</xsl:text></xsl:for-each></xsl:template></xsl:stylesheet>",
+        {true});
+    const std::string encoded =
+        xml::Stylesheet::fromDocument(sheet, stagePath("kernel/data/common/encode-path-test.xslt")).transformToText(input);
+    std::istringstream lines(encoded);
+    for (const std::string& text : cases) {
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line)) << text;
+        EXPECT_EQ(line, QUrl::toPercentEncoding(QString::fromStdString(text), "/-._~").toStdString()) << text;
+    }
+    std::string outside;
+    EXPECT_TRUE(std::getline(lines, outside));
+    EXPECT_EQ(outside, "中");
 }
 
 TEST(LibraryList, WrittenForTheStageAndShown)

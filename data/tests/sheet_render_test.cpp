@@ -187,7 +187,8 @@ TEST(SheetRendering, PrintedTask)
 
 // The lesson constructor's pages as the engine makes them from their XML and
 // stylesheet instructions, on a copy of the stage in a folder with a blank
-// (and Cyrillic letters, "ї" and "ʼ" in the teacher's folders): the library
+// (and Cyrillic letters, "ї", "ʼ", "é" and "’" in the teacher's folders,
+// which the pages' document() paths percent-encode): the library
 // page of a teacher with one saved lesson, a textbook page through the
 // teacher's task book sheet, a summary page and that lesson.
 TEST(SheetRendering, LessonConstructorPages)
@@ -211,7 +212,7 @@ TEST(SheetRendering, LessonConstructorPages)
                                               "InstallPath", root),
               0);
     const std::string userClass = "Алгебра";
-    const std::string userName = "Марʼяна Їжак";
+    const std::string userName = "Марʼяна Їжак-Ledé’";
     const shared::CSettings& settings = shared::CSettings::Instance();
     ASSERT_EQ(settings.SetUser(userClass, userName), 0);
     ASSERT_EQ(settings.SetTeacher(), 0);
