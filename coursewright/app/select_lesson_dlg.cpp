@@ -95,6 +95,11 @@ void CSelectLessonDlg::OnCreate()
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(m_ok, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Wide enough for both tab captions, so neither library is hidden
+    // behind the row's scroll arrows.
+    const int needed = m_pTab->GetRowWidth() + 20;  // the tab control's margins
+    if (needed > width())
+        resize(needed, height());
     layoutChildren();
 }
 

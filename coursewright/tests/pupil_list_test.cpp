@@ -23,6 +23,7 @@
 #include "coursewright/app/main_frame.h"
 #include "coursewright/app/pupil_dlg.h"
 #include "coursewright/app/select_lesson_dlg.h"
+#include "shared/widgets/flat_spin_button.h"
 #include "coursewright/model/lesson_choice.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
@@ -532,6 +533,13 @@ TEST_F(SelectLesson, FaceAndScreenshot)
     EXPECT_EQ(dlg->tab()->GetItemText(1), "Бібліотека уроків вчителя");
     EXPECT_EQ(dlg->tab()->GetDrawMode(), 2);
     EXPECT_EQ(shared::GetFlatTabStyleFlags(), 14u);
+    {
+        // At its first size both libraries' captions show, without scroll arrows.
+        std::unique_ptr<CSelectLessonDlg> first = dialog();
+        first->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(first.get()));
+        EXPECT_TRUE(first->tab()->spinButton()->isHidden());
+    }
     dlg->resize(500, 400);
     dlg->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));

@@ -170,6 +170,11 @@ QRect CFlatTabCtrl::GetItemRect(int index) const
     return m_bar->tabRect(index).translated(m_bar->mapTo(this, QPoint(0, 0)));
 }
 
+int CFlatTabCtrl::GetRowWidth() const
+{
+    return m_bar->sizeHint().width();
+}
+
 int CFlatTabCtrl::rowHeight() const
 {
     return std::max(m_bar->sizeHint().height(), m_bar->fontMetrics().height() + 8);
@@ -223,7 +228,7 @@ void CFlatTabCtrl::SetFrameColor(const QColor& colour)
 void CFlatTabCtrl::layoutRow()
 {
     const int height = rowHeight();
-    const int total = m_bar->sizeHint().width();
+    const int total = GetRowWidth();
     const bool overflow = m_bar->count() > 1 && total > width();
     int available = width();
     if (overflow) {

@@ -58,6 +58,8 @@ public:
     QRect GetItemRect(int index) const;
     // The page: the client area without the tab row, inside the border.
     QRect GetPageRect() const;
+    // The width the whole row of tabs needs to show without scrolling.
+    int GetRowWidth() const;
 
     // False, changing nothing, outside 0..2.
     bool SetDrawMode(int mode);
