@@ -74,6 +74,8 @@ void CTasksDlg::FillList()
     try {
         for (const TaskListRow& row : m_document.Rows())
             AddRow(row.id, row.taskNum, row.file, row.jobsCount);
+        if (m_document.HasIncompleteTask())
+            ShowProgramMessage(kFillError, platform::MessageButtons::Ok, this);
     } catch (const platform::xml::Error&) {
         ShowProgramMessage(kFillError, platform::MessageButtons::Ok, this);
     }

@@ -93,6 +93,13 @@ std::vector<TaskListRow> CTasksDocument::Rows() const
     return rows;
 }
 
+bool CTasksDocument::HasIncompleteTask() const
+{
+    return m_document.root() &&
+           xml::selectSingle(m_document.node(), "//TASK[not(@id) or not(@file) or not(@taskNum) or not(@jobsCount)]")
+               .has_value();
+}
+
 TaskListRow CTasksDocument::Add(const std::string& id, const std::string& file, const std::string& taskNum,
                                 int jobsCount)
 {

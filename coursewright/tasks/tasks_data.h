@@ -50,6 +50,10 @@ public:
     // The rows in document order (every TASK below the root). Throws
     // platform::xml::Error.
     std::vector<TaskListRow> Rows() const;
+    // True when some TASK lacks one of id, file, taskNum and jobsCount: its
+    // row shows the missing cells empty (rows keep the positions deleting
+    // goes by), and the pane says the list could not be filled whole.
+    bool HasIncompleteTask() const;
     // Appends a TASK and saves (a missing file is started anew); throws
     // platform::xml::Error when the file could not be read or written.
     TaskListRow Add(const std::string& id, const std::string& file, const std::string& taskNum, int jobsCount);

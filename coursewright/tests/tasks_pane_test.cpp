@@ -215,6 +215,27 @@ TEST_F(TasksPaneTest, AMissingOrBrokenFileLeavesTheListEmptyWithoutAMessage)
     EXPECT_EQ(recorder.messages.size(), 1u);
 }
 
+TEST_F(TasksPaneTest, ATaskLackingAColumnIsListedEmptyAndTheFillingErrorShown)
+{
+    dir.write("tasksdata.xml",
+              "<?xml version=\"1.0\"?><TASKS><TASK id=\"1\" file=\"linear.xml\" taskNum=\"1\" jobsCount=\"1\"/>"
+              "<TASK id=\"4\" taskNum=\"4\" jobsCount=\"2\"/>"
+              "<TASK id=\"2\" file=\"quadratic.xml\" taskNum=\"2\" jobsCount=\"3\"/></TASKS>");
+    CTasksDlg pane(dir.path());
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text, "Помилка при заповненні списку задач");
+    ASSERT_EQ(pane.list()->GetItemCount(), 3);
+    EXPECT_EQ(pane.list()->GetItemText(1, 0), "4");
+    EXPECT_EQ(pane.list()->GetItemText(1, 2), "");
+    EXPECT_EQ(pane.list()->GetItemText(2, 3), "2");
+    // The rows keep their places: deleting the one below it deletes task 2.
+    pane.list()->SetCheckbox(2, 0, 1);
+    recorder.answers = {platform::MessageAnswer::Yes};
+    trigger(pane, CTasksDlg::kCmdDeleteSelected);
+    EXPECT_EQ(fileIds(), (std::vector<std::string>{"1", "4"}));
+    EXPECT_EQ(ids(pane), fileIds());
+}
+
 TEST_F(TasksPaneTest, TheNameDialogShowsAndReturnsTheName)
 {
     CTaskNameDlg dialog;
