@@ -43,10 +43,12 @@ xml::Node ChildTheme(const xml::Document& toc, const xml::Node& parent, const st
     return theme;
 }
 
+// The set's theme among the themes right below the root, where every set's
+// theme is made: a class or pupil theme deeper down that bears the set's
+// name is not the set's, and filing there would nest one set in another.
 xml::Node SetTheme(const xml::Document& toc, const xml::Node& root, const std::string& title)
 {
-    if (const std::optional<xml::Node> found =
-            xml::selectSingle(toc.node(), "//TOC//THEME[@title = $t]", {{"t", title}}))
+    if (const std::optional<xml::Node> found = xml::selectSingle(root, "THEME[@title = $t]", {{"t", title}}))
         return *found;
     const xml::Node theme = root.appendChild(toc.createElement("THEME"));
     theme.setAttribute("title", title);

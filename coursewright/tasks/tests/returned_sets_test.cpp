@@ -111,6 +111,37 @@ TEST_F(ReturnedSetsTest, ASecondReturnCountsOnAndClassmatesShareTheirClassTheme)
     EXPECT_EQ(xml::evaluateNumber(document.node(), "count(//THEME[not(THEMES)])"), 0);
 }
 
+TEST_F(ReturnedSetsTest, ASetNamedLikeAClassOrPupilGetsATopLevelThemeOfItsOwn)
+{
+    TasksFixture::write(fixture.places.ThemesPath(),
+                        "<?xml version=\"1.0\"?><Themes><Task ID=\"123\" name=\"Дроби\"/>"
+                        "<Task ID=\"7\" name=\"7-Б\"/><Task ID=\"8\" name=\"Петренко\"/></Themes>");
+    file(Payload("123", "7-Б", "Петренко", ReturnedTask("1")));
+    file(Payload("7", "7-В", "Іваненко", ReturnedTask("2")));
+    file(Payload("8", "7-Г", "Сидоренко", ReturnedTask("3")));
+    file(Payload("7", "7-Д", "Коваленко", ReturnedTask("4")));
+
+    const xml::Document document = toc();
+    std::vector<std::string> sets;
+    for (const xml::Node& theme : xml::selectList(document.node(), "/TOC/THEME"))
+        sets.push_back(theme.attribute("title").value_or(""));
+    EXPECT_EQ(sets, (std::vector<std::string>{"Дроби", "7-Б", "Петренко"}));
+    // The first set's tree holds its own pupil only.
+    EXPECT_EQ(xml::selectList(document.node(), "/TOC/THEME[1]//TASK").size(), 1u);
+    EXPECT_EQ(xml::selectList(document.node(), "/TOC/THEME[1]//THEME").size(), 2u);
+    const std::pair<const char*, const char*> filed[] = {
+        {"/TOC/THEME[@title='7-Б']/THEMES/THEME[@title='7-В']/THEMES/THEME[@title='Іваненко']/THEMES/TASK", "2"},
+        {"/TOC/THEME[@title='7-Б']/THEMES/THEME[@title='7-Д']/THEMES/THEME[@title='Коваленко']/THEMES/TASK", "4"},
+        {"/TOC/THEME[@title='Петренко']/THEMES/THEME[@title='7-Г']/THEMES/THEME[@title='Сидоренко']/THEMES/TASK",
+         "3"},
+    };
+    for (const auto& [path, num] : filed) {
+        const std::vector<xml::Node> tasks = xml::selectList(document.node(), path);
+        ASSERT_EQ(tasks.size(), 1u) << path;
+        EXPECT_EQ(tasks[0].attribute("num"), num);
+    }
+}
+
 TEST_F(ReturnedSetsTest, NamesAreMadeSafeFolderNames)
 {
     const std::pair<std::string, std::string> cases[] = {
