@@ -235,6 +235,12 @@ TEST_F(PaneViews, LessonAndLibraryItemMenusAndCommands)
         EXPECT_EQ(MenuOf([&] { content->OnContextMenu(c.item); }), c.texts) << c.item.value("ctType").toString().toStdString();
     }
     lessonOpen = true;
+    // Real right clicks where no item menu applies, a library's heading (a
+    // book) and an empty library's word: no menu at all, the browser's
+    // neither.
+    for (const QString& selector : {QStringLiteral("summary.library-name[ctType='book']"), QStringLiteral("div.empty")})
+        EXPECT_EQ(MenuOf([&] { RightClick(*content, selector); }, -1, nullptr, 2000), QStringList{})
+            << selector.toStdString();
 
     // Lesson item menus.
     const QStringList lessonMenu = {del, lang("UP"), lang("DOWN")};
