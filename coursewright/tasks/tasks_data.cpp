@@ -128,20 +128,12 @@ bool CTasksDocument::DeleteTicked(const std::vector<bool>& ticked)
     // Nothing loaded, nothing to delete: the file is left as it is.
     if (!root)
         return true;
-    // Walk the rows as the list shows them: a removed row's place is looked at again.
-    std::size_t position = 0;
-    for (const bool isTicked : ticked) {
-        if (!isTicked) {
-            ++position;
-            continue;
-        }
-        if (!root)
-            continue;
-        if (const std::optional<xml::Node> task =
-                xml::selectSingle(m_document.node(), "/TASKS/TASK[position() = $n]",
-                                  {{"n", platform::text::formatInt(static_cast<long long>(position) + 1)}}))
-            task->parent()->removeChild(*task);
-    }
+    // The rows are every TASK in document order (Rows): a ticked row removes
+    // the element it shows, wherever it stands.
+    const std::vector<xml::Node> tasks = xml::selectList(m_document.node(), "//TASK");
+    for (std::size_t row = 0; row < ticked.size() && row < tasks.size(); ++row)
+        if (ticked[row] && tasks[row] != *root)  // the document element stays
+            tasks[row].parent()->removeChild(tasks[row]);
     try {
         m_document.save(m_path);
         return true;

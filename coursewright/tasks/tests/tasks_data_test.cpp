@@ -70,6 +70,24 @@ TEST(TasksData, DeletingTickedRowsLooksAtTheSamePlaceAgain)
     }
 }
 
+TEST(TasksData, DeletingATickedRowRemovesTheTaskThatRowShows)
+{
+    // Rows list every TASK of the file, also one not right below TASKS.
+    TasksFixture fixture;
+    const std::string path = fixture.userFolder + "tasksdata.xml";
+    TasksFixture::write(path, "<?xml version=\"1.0\"?><TASKS><GROUP><TASK id=\"x\" file=\"f.xml\" taskNum=\"1\" "
+                              "jobsCount=\"1\"/></GROUP><TASK id=\"y\" file=\"f.xml\" taskNum=\"2\" jobsCount=\"1\"/>"
+                              "<TASK id=\"z\" file=\"f.xml\" taskNum=\"3\" jobsCount=\"1\"/></TASKS>");
+    CTasksDocument tasks;
+    tasks.Load(path);
+    EXPECT_TRUE(tasks.DeleteTicked({true, false, true}));
+    CTasksDocument again;
+    again.Load(path);
+    const std::vector<TaskListRow> rows = again.Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].id, "y");
+}
+
 TEST(TasksData, DeleteAllWritesTheEmptyListAndAFailedSaveKeepsTheFile)
 {
     TasksFixture fixture;
