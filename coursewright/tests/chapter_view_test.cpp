@@ -464,6 +464,29 @@ TEST_F(ChapterView, NotesPlacedEditedDeletedAndKept)
                   QStringLiteral("note_exlam.gif")),
               -1);
 
+    // A page without a drag image, then without its notes column: a press
+    // on the palette says "Error" and starts no drag.
+    const struct {
+        const char* breakPage;
+        const char* palette;
+    } broken[] = {
+        {"document.getElementById('note_quest_move').remove()", "#note_quest"},
+        {"document.getElementById('notesCol').id = 'elsewhere'", "#note_exlam"},
+    };
+    for (const auto& c : broken) {
+        messages.messages.clear();
+        eval(*chapter, QString::fromLatin1(c.breakPage));
+        const QPoint palette = CentreOf(QString::fromLatin1(c.palette));
+        QTest::mousePress(PageWidget(), Qt::LeftButton, {}, palette);
+        QTest::mouseMove(PageWidget(), QPoint(palette.x(), CentreOf(QStringLiteral("#second")).y()));
+        QTest::mouseRelease(PageWidget(), Qt::LeftButton, {}, QPoint(palette.x(), CentreOf(QStringLiteral("#second")).y()));
+        ASSERT_TRUE(waitFor([&] { return !messages.messages.empty(); })) << c.palette;
+        QTest::qWait(300);
+        ASSERT_EQ(messages.messages.size(), 1u) << c.palette;
+        EXPECT_EQ(messages.messages[0].text, "Error");
+        EXPECT_EQ(frame->GetPageNotes(page).size(), 1u) << c.palette;
+    }
+
     // A notes.xml that does not load is kept aside, with a message.
     std::ofstream(teacher + "notes.xml") << "<NOTES><NOTE";
     MakeFrame(false);
