@@ -190,6 +190,9 @@ void CCoursewrightMainFrame::CreatePanes()
 
     // The pupil list and the pupils' tasks: their dialogs' places.
     CreatePupilPane();
+    // The bar takes the pane's size as its own: a low strip with room for a
+    // few rows, so the views above keep most of the window.
+    m_pupilDlg->resize(640, 170);
     m_pupilBar = new shared::CDockingPaneBar;
     m_pupilBar->setObjectName(QStringLiteral("pupilBar"));
     m_pupilBar->Create(this, m_pupilDlg, lang("pupilListTitle"), kPupilDialogId, 0);

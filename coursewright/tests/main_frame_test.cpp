@@ -175,6 +175,18 @@ TEST_F(Frame, CreationMenusPanesAndLibraries)
 
 }
 
+// The pupil list opens as a low strip under the views, not over half the
+// window, so the page the teacher shows stays readable.
+TEST_F(Frame, PupilListOpensLowUnderTheViews)
+{
+    frame->action(kCmdViewPupils)->trigger();
+    ASSERT_TRUE(waitFor([&] { return frame->pupilBar()->isVisible(); }));
+    QTest::qWait(50);
+    EXPECT_LE(frame->pupilBar()->height(), frame->height() / 3);
+    EXPECT_GE(frame->pupilDlg()->height(), 120);
+    EXPECT_GE(frame->chapterView()->height(), frame->height() / 2);
+}
+
 TEST_F(Frame, FullScreenOnOffMinimisedRestored)
 {
     action(kCmdFullScreen)->trigger();
