@@ -270,8 +270,6 @@ TEST_F(Frame, MenusToolBarGuideAndCommands)
     EXPECT_EQ(anim->GetAnimFile(), "<ANIM n=\"2\"/>");
 }
 
-// The formula controls speak the pupil's language from the start: the
-// palette's tool tips and the box of a right double click on a step.
 // The frame starts without a web page; the first print makes the print
 // window with its page, later prints show it again.
 TEST_F(Frame, TheFirstPrintMakesThePrintWindow)
@@ -302,6 +300,8 @@ TEST_F(Frame, TheFirstPrintMakesThePrintWindow)
     EXPECT_EQ(texts(messages), std::vector<std::string>{});
 }
 
+// The formula controls speak the pupil's language from the start: the
+// palette's tool tips and the box of a right double click on a step.
 TEST_F(Frame, FormulaControlsSpeakUkrainian)
 {
     const std::string withStep = task("linear").substr(0, task("linear").size() - 7) +
