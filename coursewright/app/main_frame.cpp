@@ -13,6 +13,7 @@
 #include <QWindowStateChangeEvent>
 
 #include <cstdio>
+#include <iterator>
 
 #include "coursewright/app/command_ids.h"
 #include "coursewright/app/coursewright_app.h"
@@ -243,6 +244,13 @@ void CCoursewrightMainFrame::BuildMenuBar()
             }
         }
     }
+    // Print has no item in the menu: a command of the frame that, like the
+    // preview, shows the page in the print window, which prints it.
+    auto* print = new QAction(this);
+    print->setData(kCmdPrint);
+    print->setProperty("languageKey", QStringLiteral("fileMenuPrint"));
+    addAction(print);
+    m_actions[kCmdPrint] = print;
     connect(m_menus[1], &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
     for (const int id : {kCmdViewLesson, kCmdViewContent, kCmdViewPupils, kCmdViewTasks, kCmdFullScreen})
         action(id)->setCheckable(true);
@@ -257,6 +265,7 @@ void CCoursewrightMainFrame::BuildMenuBar()
         {kCmdForward, &CCoursewrightMainFrame::OnForward},
         {kCmdRefresh, &CCoursewrightMainFrame::OnRefresh},
         {kCmdPrintPreview, &CCoursewrightMainFrame::OnPrintPreview},
+        {kCmdPrint, &CCoursewrightMainFrame::OnPrintPreview},
         {kCmdRunCurvance, &CCoursewrightMainFrame::OnRunCurvance},
         {kCmdRunStepwell, &CCoursewrightMainFrame::OnRunStepwell},
         {kCmdRunReckonry, &CCoursewrightMainFrame::OnRunReckonry},
@@ -314,6 +323,9 @@ void CCoursewrightMainFrame::EnableCommand(int id, bool enable)
 
 void CCoursewrightMainFrame::SetLessonMode(int mode)
 {
+    // Only the three modes exist: any other number changes nothing.
+    if (mode < 1 || mode > static_cast<int>(std::size(kModeItems)))
+        return;
     m_lessonMode = mode;
     for (const MenuItem& item : kModeItems)
         if (QAction* command = action(item.id))
