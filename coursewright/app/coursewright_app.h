@@ -38,7 +38,7 @@ public:
     CCoursewrightApp();
     // Records the user as a pupil who is not logged in, unless start-up was
     // refused before the login (the running copy's user stays).
-    ~CCoursewrightApp();
+    virtual ~CCoursewrightApp();
     CCoursewrightApp(const CCoursewrightApp&) = delete;
     CCoursewrightApp& operator=(const CCoursewrightApp&) = delete;
 
@@ -60,8 +60,12 @@ public:
     const std::string& TempFolder() const { return m_tempFolder; }
     CCoursewrightMainFrame* Frame() const { return m_frame.get(); }
 
+protected:
+    // The start after the one-copy check; InitInstance reports what it
+    // throws. Virtual so that a test can make it fail.
+    virtual std::optional<int> StartUp();
+
 private:
-    std::optional<int> StartUp();
 
     std::unique_ptr<platform::ipc::NamedMutex> m_instanceMutex;
     std::unique_ptr<CCoursewrightMainFrame> m_frame;

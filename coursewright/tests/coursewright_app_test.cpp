@@ -16,10 +16,12 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 #include "coursewright/app/coursewright_app.h"
 #include "coursewright/app/main_frame.h"
 #include "coursewright/app/personification.h"
+#include "coursewright/model/teacher_login.h"
 #include "coursewright/tests/stage_root.h"
 #include "shared/widgets/auto_complete_combo.h"
 #include "platform/ipc/ipc.h"
@@ -146,6 +148,62 @@ TEST_F(AppStart, UnreadableUsersListIsShownAsExeption)
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text.rfind("Exeption ", 0), 0u) << messages.messages[0].text;
     EXPECT_GT(messages.messages[0].text.size(), 9u);
+}
+
+// A plain file where a new category's folder goes: the login's
+// "erCreateDirectory" text after "Exeption ", no frame, the login not kept.
+TEST_F(AppStart, CategoryFolderThatCannotBeMadeIsShownAsExeption)
+{
+    const std::string folder = root->path() + "users/teachers/Фізика";
+    std::ofstream(folder) << "a file";
+    const std::string users = testsupport::readFile(root->path() + "users/teachers/users.xml");
+    bool shown = false;
+    {
+        CCoursewrightApp app;
+        answerLogin("Фізика", "Ірина Мельник", &shown);
+        EXPECT_EQ(app.InitInstance(), 1);
+        EXPECT_EQ(app.Frame(), nullptr);
+    }
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text, "Exeption " + FormatLangText("erCreateDirectory", folder));
+    EXPECT_NE(messages.messages[0].text.find(folder), std::string::npos) << messages.messages[0].text;
+    EXPECT_EQ(testsupport::readFile(folder), "a file");
+    EXPECT_EQ(testsupport::readFile(root->path() + "users/teachers/users.xml"), users);
+    EXPECT_FALSE(settings.IsUserPersonified());
+}
+
+// A failure of any other kind once the frame stands: the fixed "Serious
+// error" text, the frame gone, status 1, the login not kept.
+class FailingAfterTheFrame : public CCoursewrightApp {
+protected:
+    std::optional<int> StartUp() override
+    {
+        const std::optional<int> started = CCoursewrightApp::StartUp();
+        framed = Frame() != nullptr && !started;
+        throw std::logic_error("a fault");
+    }
+
+public:
+    bool framed = false;
+};
+
+TEST_F(AppStart, AnyOtherFailureIsASeriousError)
+{
+    bool shown = false;
+    {
+        FailingAfterTheFrame app;
+        answerLogin("Математика", "Олена Коваль", &shown);
+        EXPECT_EQ(app.InitInstance(), 1);
+        EXPECT_TRUE(app.framed);
+        EXPECT_EQ(app.Frame(), nullptr);
+    }
+    EXPECT_TRUE(shown);
+    // (A pupil server that cannot listen is told before.)
+    ASSERT_FALSE(messages.messages.empty());
+    EXPECT_EQ(messages.messages.back().text, "Serious error.\nApplication will be terminated.");
+    EXPECT_FALSE(settings.IsTeacher());
+    EXPECT_FALSE(settings.IsUserPersonified());
 }
 
 TEST_F(AppStart, TeacherLogsInAndTheFrameStands)
