@@ -11,6 +11,7 @@
 #include "coursewright/app/save_lesson_dlg.h"
 #include "coursewright/lessons/lesson_files.h"
 #include "coursewright/model/library_list.h"
+#include "coursewright/model/teacher_login.h"
 #include "coursewright/views/lesson_view.h"
 #include "platform/paths.h"
 #include "platform/xml.h"
@@ -82,8 +83,15 @@ bool CCoursewrightMainFrame::SaveLesson()
     try {
         // The working file is what the lesson's edits wrote: it is filed as
         // it stands.
+        // One that does not load is named to the teacher.
         if (m_currentLessonPath == m_installRoot + kCurrentLessonFile) {
-            xml::Document current = xml::Document::loadFile(m_currentLessonPath, {.preserveWhiteSpace = true});
+            xml::Document current;
+            try {
+                current = xml::Document::loadFile(m_currentLessonPath, {.preserveWhiteSpace = true});
+            } catch (const xml::Error& error) {
+                std::fprintf(stderr, "Coursewright: saving the lesson: %s\n", error.what());
+                throw LessonText(FormatLangText("erLoadFile", m_currentLessonPath));
+            }
             if (isLesson(current))
                 *m_lessonDocument = std::move(current);
         }
@@ -105,6 +113,9 @@ bool CCoursewrightMainFrame::SaveLesson()
         if (dialog.IsChanged())
             RefreshViews();
         return saved;
+    } catch (const LessonText& text) {
+        DoMessageBox(text.what());
+        return false;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "Coursewright: saving the lesson: %s\n", error.what());
         DoMessageBox(shared::GetLangString("erXmlDoc"));

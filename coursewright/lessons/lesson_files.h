@@ -5,10 +5,18 @@
 // file whose value was lower-cased (ASCII only) still opens through
 // platform::paths::resolve.
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace coursewright {
+
+// A text for the teacher (a language text, its value filled in) that the
+// command catching it shows as it stands.
+class LessonText : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 inline constexpr const char* kCurrentLessonFile = "kernel/temp/blesson/curlesson.xml";
 inline constexpr const char* kLessonTemplateFile = "kernel/templates/ltemplate.xml";

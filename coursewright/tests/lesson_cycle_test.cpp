@@ -205,6 +205,95 @@ TEST_F(LessonFrame, NewSaveChangeSaveAgainAndOpen)
     EXPECT_EQ(frame->LessonDocument()->root()->attribute("num"), "5");
 }
 
+// A template that is missing, malformed or no lesson: "errNewLesCreate",
+// the lesson being built and its working file as they were. Yes to the save
+// question and OK in the dialog: true, the lesson saved. A working file that
+// does not load: "erLoadFile" with its path, no dialog.
+TEST_F(LessonFrame, BadTemplatesKeepTheLessonAndYesThenOkSaves)
+{
+    namespace fs = std::filesystem;
+    // The root's own templates in place of the stage's.
+    const std::string templates = root->path() + "kernel/templates";
+    const std::string stageTemplate = testsupport::readFile(templates + "/ltemplate.xml");
+    ASSERT_FALSE(stageTemplate.empty());
+    fs::remove(templates);
+    fs::create_directory(templates);
+    const std::string templateFile = templates + "/ltemplate.xml";
+    std::ofstream(templateFile) << stageTemplate;
+    const auto newLesson = [&](const QString& number, const QString& title) {
+        whenModal(QStringLiteral("133"), [=](QDialog& dialog) {
+            auto& ask = static_cast<CNewLessonDlg&>(dialog);
+            ask.numberEdit()->setText(number);
+            ask.titleEdit()->setText(title);
+            ask.OnOK();
+        });
+        frame->action(kCmdNewLesson)->trigger();
+    };
+    newLesson(QStringLiteral("5"), QStringLiteral("Перший"));
+    ASSERT_NE(frame->LessonDocument(), nullptr);
+    const std::string current = root->path() + "kernel/temp/blesson/curlesson.xml";
+    const std::string lesson = frame->LessonDocument()->xml();
+    const std::string working = testsupport::readFile(current);
+
+    const struct {
+        const char* name;
+        const char* text;  // none: no template
+    } cases[] = {
+        {"missing", nullptr},
+        {"malformed", "<LESSON title=\"\" num=\"\"><CONTENT>"},
+        {"without CONTENT", "<LESSON title=\"\" num=\"\"/>"},
+        {"no lesson", "<TASK title=\"\" num=\"\"><CONTENT/></TASK>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(templateFile);
+        if (c.text)
+            std::ofstream(templateFile) << c.text;
+        messages.messages.clear();
+        messages.answers = {platform::MessageAnswer::No};  // the lesson is not saved first
+        newLesson(QStringLiteral("6"), QStringLiteral("Другий"));
+        ASSERT_EQ(messages.messages.size(), 2u);
+        EXPECT_EQ(messages.messages[1].text, shared::GetLangString("errNewLesCreate"));
+        ASSERT_NE(frame->LessonDocument(), nullptr);
+        EXPECT_EQ(frame->LessonDocument()->xml(), lesson);
+        EXPECT_EQ(frame->CurrentLessonPath(), current);
+        EXPECT_EQ(testsupport::readFile(current), working);
+        EXPECT_TRUE(frame->IsLessonChanged());
+    }
+
+    // Yes, then OK in the save dialog: true.
+    messages.answers = {platform::MessageAnswer::Yes};
+    whenModal(QStringLiteral("136"), [&](QDialog& dialog) {
+        auto& save = static_cast<CSaveLessonDlg&>(dialog);
+        save.tree()->setCurrentItem(save.tree()->topLevelItem(0));
+        save.OnAddNode();
+        answerNumber(QStringLiteral("5"));
+        save.OnSave();
+    });
+    EXPECT_TRUE(frame->QuestionSaveLesson());
+    EXPECT_EQ(frame->SavedLessonPath(), lessons + "lesson_5.xml");
+    EXPECT_NE(testsupport::readFile(lessons + "lesson_5.xml").find("Перший"), std::string::npos);
+    EXPECT_FALSE(frame->IsLessonChanged());
+
+    // The working file broken: its path told, no dialog, still unsaved.
+    frame->SetLessonChanged(true);
+    std::ofstream(current) << "<LESSON><CONTENT>";
+    bool dialogShown = false;
+    QTimer* watch = whenModal(QStringLiteral("136"), [&](QDialog& dialog) {
+        dialogShown = true;
+        dialog.reject();
+    });
+    messages.messages.clear();
+    frame->action(kCmdSaveLesson)->trigger();
+    QTest::qWait(100);
+    EXPECT_FALSE(dialogShown);
+    if (!dialogShown)
+        delete watch;
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text, FormatLangText("erLoadFile", current));
+    EXPECT_TRUE(frame->IsLessonChanged());
+}
+
 TEST_F(LessonFrame, TasksFromSiblingPrograms)
 {
     const std::string library = root->path() + "modules/tessaly/libalgt/";

@@ -25,6 +25,7 @@
 #include "platform/registry.h"
 #include "platform/xml.h"
 #include "shared/settings.h"
+#include "testsupport/temp_dir.h"
 
 namespace coursewright {
 namespace {
@@ -200,6 +201,22 @@ TEST_F(SaveDialog, TreeMenusKeysAndCancel)
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_FALSE(dialog.IsChanged());
     EXPECT_EQ(readText(lessons + "toc.xml"), tocText);
+}
+
+// The window's close button cancels as 1019 does: nothing written.
+TEST_F(SaveDialog, CloseButtonCancels)
+{
+    const std::vector<std::string> before = testsupport::filesIn(lessons);
+    const int result = run([&] {
+        dialog.tree()->setCurrentItem(item(QStringLiteral("Нерівності")));
+        dialog.close();
+    });
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(dialog.GetResultPath().empty());
+    EXPECT_FALSE(dialog.IsChanged());
+    EXPECT_EQ(readText(lessons + "toc.xml"), tocText);
+    EXPECT_EQ(testsupport::filesIn(lessons), before);
 }
 
 TEST_F(SaveDialog, AddRenameDeleteThroughTheTree)
