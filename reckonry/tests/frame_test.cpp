@@ -6,10 +6,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
@@ -17,6 +19,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
 
 #include "formula/control/tests/palette_tips.h"
 #include "frame_fixture.h"
@@ -25,10 +31,12 @@
 #include "reckonry/task_wnd.h"
 #include "shared/language.h"
 #include "platform/com/com.h"
+#include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/tests/shown_buttons.h"
 #include "shared/settings.h"
 #include "shared/widgets/docking_pane_bar.h"
+#include "shared/widgets/splash_screen.h"
 #include "solvehost/tests/test_component_ids.h"
 
 namespace reckonry::test {
@@ -92,6 +100,122 @@ TEST_F(FrameTest, SolverStartsWithItsKernelGuideAndFirstTask)
     EXPECT_EQ(page->geometry().top(), f.GetTaskTabs()->GetItemRect(0).bottom() + 1 + 3);
     EXPECT_EQ(condition().GetState(), 2);
     EXPECT_EQ(answer().GetState(), 1);
+}
+
+// What the splash showed while a frame was being made: its opacity when the
+// frame took its first pane, and at every status line after that.
+class SplashWatch : public QObject {
+public:
+    struct Paint {
+        double opacity;
+        bool tabs;   // the frame's task tabs were made
+        bool guide;  // and its guide
+        qint64 ms;   // since the splash first painted
+    };
+
+    explicit SplashWatch(CReckonryMainFrame& frame) : m_frame(frame) { qApp->installEventFilter(this); }
+    ~SplashWatch() override { qApp->removeEventFilter(this); }
+
+    std::vector<Paint> paints;
+    std::optional<double> opacityAtFirstPane;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (event->type() == QEvent::Paint && widget && widget->windowType() == Qt::SplashScreen &&
+            widget->parentWidget() == &m_frame) {
+            if (!m_splash)
+                m_clock.start();
+            m_splash = widget;
+            paints.push_back({widget->windowOpacity(), m_frame.GetTaskTabs() != nullptr,
+                              m_frame.GetGuide() != nullptr, m_clock.elapsed()});
+        } else if (event->type() == QEvent::ChildAdded && object == &m_frame && m_splash &&
+                   static_cast<QChildEvent*>(event)->child() != m_splash && !opacityAtFirstPane) {
+            opacityAtFirstPane = m_splash->windowOpacity();
+        }
+        return false;
+    }
+
+private:
+    CReckonryMainFrame& m_frame;
+    QPointer<QWidget> m_splash;
+    QElapsedTimer m_clock;
+};
+
+TEST_F(FrameTest, TheFrameIsBuiltWhileItsSplashFadesIn)
+{
+    makeRoot({});
+    shared::SetSplashFadeOnEveryPlatform(true);
+    frame = std::make_unique<CReckonryMainFrame>(Program::Reckonry);
+    QElapsedTimer building;
+    {
+        SplashWatch watch(*frame);
+        building.start();
+        ASSERT_TRUE(frame->Create());
+        const qint64 buildMs = building.elapsed();
+        shared::SetSplashFadeOnEveryPlatform(false);
+
+        // Showing the splash returned at once: the frame began its panes while
+        // the splash was still transparent.
+        ASSERT_TRUE(watch.opacityAtFirstPane.has_value());
+        EXPECT_EQ(*watch.opacityAtFirstPane, 0.0);
+        // The splash went on painting its status lines as the frame grew, its
+        // opacity following the clock (a fade of 500 ms) rather than
+        // finishing first.
+        ASSERT_GE(watch.paints.size(), 3u);
+        EXPECT_EQ(watch.paints.front().opacity, 0.0);
+        EXPECT_FALSE(watch.paints.front().tabs);
+        const SplashWatch::Paint& last = watch.paints.back();
+        EXPECT_TRUE(last.tabs && last.guide);  // the last status line: the guide is made
+        for (std::size_t i = 1; i < watch.paints.size(); ++i) {
+            const SplashWatch::Paint& paint = watch.paints[i];
+            EXPECT_GE(paint.opacity, watch.paints[i - 1].opacity);
+            EXPECT_LE(paint.opacity, std::min(1.0, (paint.ms + 1) / 500.0) + 0.01) << i;
+        }
+        // Built faster than the fade, the frame is whole while the splash
+        // still fades.
+        std::cout << "frame built in " << buildMs << " ms; splash opacity at the last status line "
+                  << last.opacity << " after " << last.ms << " ms\n";
+        if (last.ms < 450) {
+            EXPECT_LT(last.opacity, 1.0);
+        }
+    }
+    frame->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    EXPECT_TRUE(takeMessages().empty());
+}
+
+// One start of the solver reads the machine hive's file once, whatever its
+// components, guide and settings look up there; the file rewritten by
+// another program is read again, once.
+TEST_F(FrameTest, AStartReadsTheMachineHiveOnceAndAgainAfterItsFileChanges)
+{
+    makeRoot({});
+    const std::size_t before = platform::registry::machineHiveReads();
+    makeFrame(Program::Reckonry);
+    EXPECT_TRUE(takeMessages().empty());
+    EXPECT_EQ(platform::registry::machineHiveReads(), before + 1);
+    frame.reset();
+
+    // Another program adds a value to the file in place.
+    const std::string path = platform::registry::hivePath(platform::registry::Hive::Machine);
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string section = "[" + std::string(shared::kSuiteRegistryKey) + "]\n";
+    const std::size_t at = text.find(section);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.insert(at + section.size(), "\"Rewritten\"=\"yes\"\n");
+    std::ofstream(path, std::ios::trunc) << text;
+
+    makeFrame(Program::Reckonry);
+    EXPECT_TRUE(takeMessages().empty());
+    EXPECT_EQ(platform::registry::machineHiveReads(), before + 2);
+    EXPECT_EQ(platform::registry::readString(platform::registry::Hive::Machine, shared::kSuiteRegistryKey,
+                                             "Rewritten"),
+              "yes");
+    EXPECT_EQ(platform::registry::machineHiveReads(), before + 2);
 }
 
 TEST_F(FrameTest, MissingGuideKernelOrLanguageAreReportedAndTheWindowOpens)
