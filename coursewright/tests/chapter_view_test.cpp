@@ -1,9 +1,11 @@
 // The chapter view over a temporary root on the staged install tree, with
 // the real sample pages: the navigation steps and what the frame is told,
 // task links answered by the stand-in receiver under Stepwell's and
-// Curvance's names, the keys, page scripts' clicks, and the notes on a page
-// (placed with the mouse, edited, deleted, kept across a reload and a new
-// frame). Screenshot: coursewright_notes.png.
+// Curvance's names, the keys, page scripts' clicks, a "#" link clicked, and
+// the notes on a page (placed with the mouse, edited, deleted, kept across a
+// reload and a new frame; a page without its drag image or notes column).
+// Screenshots: coursewright_notes_editor.png, coursewright_notes_task.png,
+// coursewright_note_menu.png.
 #include <gtest/gtest.h>
 
 #include <QApplication>
