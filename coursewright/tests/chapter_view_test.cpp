@@ -10,7 +10,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QCursor>
 #include <QMenu>
+#include <QPainter>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -432,14 +434,22 @@ TEST_F(ChapterView, NotesPlacedEditedDeletedAndKept)
     // Deleted through the icon's menu.
     QTimer::singleShot(800, [] {
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            menu->grab().save(QStringLiteral(COURSEWRIGHT_PNG_DIR "/coursewright_note_menu.png"));
+            // The window with the popup drawn where it stands on the screen.
+            QWidget* window = menu->parentWidget()->window();
+            QImage shot = window->grab().toImage();
+            QPainter painter(&shot);
+            painter.drawPixmap(menu->pos() - window->mapToGlobal(QPoint(0, 0)), menu->grab());
+            painter.end();
+            shot.save(QStringLiteral(COURSEWRIGHT_PNG_DIR "/coursewright_note_menu.png"));
             EXPECT_EQ(menu->actions().size(), 1);
             EXPECT_EQ(menu->actions()[0]->text().toStdString(), shared::GetLangString("deleteItem"));
             menu->actions()[0]->trigger();
             menu->close();
         }
     });
-    QTest::mouseClick(PageWidget(), Qt::RightButton, {}, CentreOf(QStringLiteral("img[anchorIndex='2']")));
+    const QPoint icon = CentreOf(QStringLiteral("img[anchorIndex='2']"));
+    QCursor::setPos(PageWidget()->mapToGlobal(icon));
+    QTest::mouseClick(PageWidget(), Qt::RightButton, {}, icon);
     ASSERT_TRUE(waitFor([&] { return !frame->HasNote(page, "P", 2); }));
     EXPECT_TRUE(waitFor([&] { return eval(*chapter, iconCount).toInt() == 1; }));
 
