@@ -197,6 +197,8 @@ public:
     // Closes the server and every pupil connection (the frame's close).
     void CloseNetwork();
     bool IsServerRunning() const;
+    // The pupil connections the server still holds (closed ones until dropped).
+    std::size_t ServerConnectionCount() const;
     // Writes a message to the open connection of that peer name (letter
     // case ignored); one that does not go out within 5 s is closed and its
     // row greyed. Nothing for a pupil who is not connected.

@@ -95,9 +95,13 @@ void CPupilNetListener::OnPeerEvent(shared::CNetPeerSocket* peer, int code)
         else
             m_streams.erase(peer);
     }
-    queue([frame = m_frame, peer, name, code](CPupilNetListener& net) {
-        if (peer == net.m_server.get())
-            return;  // the listening socket itself
+    // Only accepted connections are shared; the listening socket's own
+    // failure needs no row. The queued call holds the peer, so the server
+    // dropping it meanwhile cannot delete it under the call.
+    std::shared_ptr<shared::CNetPeerSocket> held = peer->weak_from_this().lock();
+    if (!held)
+        return;
+    queue([frame = m_frame, peer = std::move(held), name, code](CPupilNetListener&) {
         if (code == shared::NetEvent::Established) {
             frame->OnPupilConnection(name, true);
             return;
@@ -171,10 +175,16 @@ bool CPupilNetListener::IsRunning() const
     return m_server && m_server->IsOpen();
 }
 
-shared::CNetPeerSocket* CPupilNetListener::FindPeer(const std::string& name) const
+std::shared_ptr<shared::CNetPeerSocket> CPupilNetListener::FindPeer(const std::string& name) const
 {
     std::lock_guard lock(m_serverMutex);
     return m_server ? m_server->FindPeer(name) : nullptr;
+}
+
+std::size_t CPupilNetListener::PeerCount() const
+{
+    std::lock_guard lock(m_serverMutex);
+    return m_server ? m_server->GetPeerCount() : 0;
 }
 
 void CCoursewrightMainFrame::CreatePupilPane()
@@ -225,9 +235,11 @@ void CCoursewrightMainFrame::CloseNetwork()
 
 bool CCoursewrightMainFrame::IsServerRunning() const { return m_net && m_net->IsRunning(); }
 
+std::size_t CCoursewrightMainFrame::ServerConnectionCount() const { return m_net ? m_net->PeerCount() : 0; }
+
 void CCoursewrightMainFrame::SendToPupil(const std::string& peerName, const std::string& message)
 {
-    shared::CNetPeerSocket* peer = m_net ? m_net->FindPeer(peerName) : nullptr;
+    const std::shared_ptr<shared::CNetPeerSocket> peer = m_net ? m_net->FindPeer(peerName) : nullptr;
     if (!peer)
         return;
     const int sent = peer->Write(message.data(), message.size(), kSendTimeoutMs);

@@ -36,7 +36,9 @@ public:
     void Close();
     bool IsRunning() const;
     // The open connection of that name; user-interface thread.
-    shared::CNetPeerSocket* FindPeer(const std::string& name) const;
+    std::shared_ptr<shared::CNetPeerSocket> FindPeer(const std::string& name) const;
+    // The connections the server still holds (0 without a server).
+    std::size_t PeerCount() const;
 
     // False when the wake-up descriptor could not be made: nothing could
     // reach the frame.

@@ -412,9 +412,31 @@ TEST_F(PupilNet, HostilePupilIsBoundedAndOthersAreServed)
     ASSERT_TRUE(hostile.Send(pupil_sim::IdentityMessage("Z", "Після")));
     ASSERT_TRUE(waitFor([&] { return identified("Pc-2", "Після"); }, 60000));
 
-    // A later pupil is served.
+    // A reconnect flood: one computer connects and leaves 300 times. Its row
+    // is reused, and the server lets go of every finished connection.
+    const std::size_t floodLog = readFile(netLogPath()).size();
+    const auto abandoned = [&] {
+        const std::string log = readFile(netLogPath()).substr(floodLog);
+        std::size_t count = 0;
+        for (std::size_t at = log.find("Connection Abandonned"); at != std::string::npos;
+             at = log.find("Connection Abandonned", at + 1))
+            ++count;
+        return count;
+    };
+    for (int i = 0; i < 300; ++i) {
+        CSimulatedPupil again(script(4, Identify::Never));
+        ASSERT_TRUE(again.Connect("127.0.0.1", 27005)) << again.LastError();
+        again.Close();
+    }
+    ASSERT_TRUE(waitFor([&] { return abandoned() == 300; }, 60000)) << abandoned();
+    ASSERT_TRUE(waitFor([&] { return rowOf("Pc-4") >= 0 && !list->IsPupilActive(rowOf("Pc-4")); }));
+    QTest::qWait(200);
+
+    // A later pupil is served (its connection drops the finished ones).
     connect(script(3));
     ASSERT_TRUE(waitFor([&] { return identified("Pc-3", "Учень 3"); }));
+    EXPECT_EQ(list->GetPupilCount(), 3);
+    EXPECT_LE(frame->ServerConnectionCount(), 3u);
     EXPECT_EQ(boxes(), 1u);
     EXPECT_NE(readFile(netLogPath()).find("Message of Pc-2 longer than"), std::string::npos);
     // Memory: the 10 MB were never held whole (nor copied on). A sanitizer's

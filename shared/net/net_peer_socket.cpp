@@ -50,11 +50,15 @@ CNetPeerSocket::~CNetPeerSocket()
 {
     // The accept thread must end before the peers go: it appends to them.
     Close();
-    std::vector<std::unique_ptr<CNetPeerSocket>> peers;
+    std::vector<std::shared_ptr<CNetPeerSocket>> peers;
     {
         std::lock_guard lock(m_peersMutex);
         peers.swap(m_peers);
     }
+    // Closed here, not when the last holder lets go: their watchers call
+    // the listener, which may be gone after this.
+    for (const auto& peer : peers)
+        peer->Close();
     peers.clear();
 }
 
@@ -64,14 +68,20 @@ void CNetPeerSocket::SetListener(INetListener* listener)
         m_listener = listener;
 }
 
-CNetPeerSocket* CNetPeerSocket::FindPeer(const std::string& name) const
+std::shared_ptr<CNetPeerSocket> CNetPeerSocket::FindPeer(const std::string& name) const
 {
     std::lock_guard lock(m_peersMutex);
     for (const auto& peer : m_peers) {
         if (peer->IsOpen() && platform::text::equalsIgnoreCase(peer->GetAddress(), name))
-            return peer.get();
+            return peer;
     }
     return nullptr;
+}
+
+std::size_t CNetPeerSocket::GetPeerCount() const
+{
+    std::lock_guard lock(m_peersMutex);
+    return m_peers.size();
 }
 
 std::string CNetPeerSocket::GetAddress() const
@@ -101,16 +111,29 @@ void CNetPeerSocket::acceptPeers()
             EndWatch(NetEvent::Failed);
             return;
         }
-        auto peer = std::make_unique<CNetPeerSocket>(connection, m_listener.load());
+        auto peer = std::make_shared<CNetPeerSocket>(connection, m_listener.load());
         CNetPeerSocket* started = peer.get();
-        {
-            std::lock_guard lock(m_peersMutex);
-            m_peers.push_back(std::move(peer));
-        }
+        keepPeer(std::move(peer));
         if (!started->StartWatch()) {
             NetLogWrite("Could not start a watcher thread for a new connection\r\n");
             started->Close();
         }
+    }
+}
+
+void CNetPeerSocket::keepPeer(std::shared_ptr<CNetPeerSocket> peer)
+{
+    // A finished peer's watcher has returned, so no listener call of it is
+    // still running; the last holder deletes it. Dropped ones nobody holds
+    // are deleted here, outside the lock.
+    std::vector<std::shared_ptr<CNetPeerSocket>> finished;
+    {
+        std::lock_guard lock(m_peersMutex);
+        const auto firstFinished = std::stable_partition(m_peers.begin(), m_peers.end(),
+                                                         [](const auto& kept) { return !kept->IsFinished(); });
+        finished.assign(std::make_move_iterator(firstFinished), std::make_move_iterator(m_peers.end()));
+        m_peers.erase(firstFinished, m_peers.end());
+        m_peers.push_back(std::move(peer));
     }
 }
 

@@ -4,6 +4,12 @@
 // as a peer it announces its connection, names it by the peer's host name
 // and hands every read on to the listener. Every event and every received
 // text is written to the socket library's log.
+//
+// Accepted peers are shared: the server drops a peer from its list once its
+// connection is closed and its watcher has ended (at the next connection it
+// accepts), so reconnections do not grow the list; whoever still holds the
+// peer (FindPeer's result, a listener's queued call through
+// weak_from_this) keeps it alive until done with it.
 #include <memory>
 #include <mutex>
 #include <string>
@@ -13,7 +19,7 @@
 
 namespace shared {
 
-class CNetPeerSocket : public CNetSocket {
+class CNetPeerSocket : public CNetSocket, public std::enable_shared_from_this<CNetPeerSocket> {
 public:
     // A socket to be created (CreateSocket) and watched, e.g. as a server.
     explicit CNetPeerSocket(INetListener* listener = nullptr);
@@ -21,7 +27,7 @@ public:
     // announces the connection (event 0), then reads.
     CNetPeerSocket(int acceptedHandle, INetListener* listener);
     // Stops its own watcher first (no peer is accepted after that), then
-    // closes and deletes every accepted peer: no listener call follows.
+    // closes every accepted peer and lets go of it: no listener call follows.
     ~CNetPeerSocket() override;
 
     // Only while no watcher thread exists (else ignored).
@@ -29,7 +35,10 @@ public:
 
     // The first accepted peer whose name equals `name` ignoring letter case
     // and whose socket is open; null otherwise. Any thread may ask.
-    CNetPeerSocket* FindPeer(const std::string& name) const;
+    std::shared_ptr<CNetPeerSocket> FindPeer(const std::string& name) const;
+    // How many accepted peers the server still holds (open ones, and closed
+    // ones not yet dropped).
+    std::size_t GetPeerCount() const;
     // The peer's name: its host name once the connection is established (its
     // dotted address when the name cannot be found), empty before.
     std::string GetAddress() const;
@@ -41,6 +50,8 @@ protected:
 
 private:
     void acceptPeers();
+    // Adds a newly accepted peer, dropping those that have finished.
+    void keepPeer(std::shared_ptr<CNetPeerSocket> peer);
     void passOn(const char* bytes, std::size_t length, const sockaddr_in& sender);
 
     std::atomic<INetListener*> m_listener{nullptr};
@@ -49,7 +60,7 @@ private:
     mutable std::mutex m_nameMutex;
     std::string m_name;
     mutable std::mutex m_peersMutex;
-    std::vector<std::unique_ptr<CNetPeerSocket>> m_peers;
+    std::vector<std::shared_ptr<CNetPeerSocket>> m_peers;
 };
 
 }  // namespace shared

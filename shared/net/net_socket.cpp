@@ -61,6 +61,16 @@ CNetSocket::~CNetSocket()
     Close();
 }
 
+bool CNetSocket::IsFinished() const
+{
+    if (IsOpen())
+        return false;
+    if (!m_hasWatcher)
+        return true;
+    std::lock_guard lock(m_endMutex);
+    return m_ended;
+}
+
 void CNetSocket::SetServerMode(bool on)
 {
     if (!m_hasWatcher)

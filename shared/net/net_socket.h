@@ -70,6 +70,9 @@ public:
     CNetSocket& operator=(const CNetSocket&) = delete;
 
     bool IsOpen() const { return m_open.load(); }
+    // Closed, and its watcher (when one was started) has returned: nothing
+    // of the socket runs any more, so it can be deleted on any thread.
+    bool IsFinished() const;
     // Change the flag only while no watcher thread exists (else ignored).
     void SetServerMode(bool on);
     void SetSmartAddressing(bool on);
@@ -180,7 +183,7 @@ private:
     std::atomic<bool> m_hasWatcher{false};
     std::atomic<std::thread::id> m_watcherId{};
     std::mutex m_threadMutex;
-    std::mutex m_endMutex;
+    mutable std::mutex m_endMutex;
     std::condition_variable m_endSignal;
     bool m_ended = false;
 };

@@ -56,7 +56,7 @@ TEST(NetPeerSocket, SixtyPupilsConnectAtOnceAndAreGreetedByName)
         if (code != NetEvent::Established)
             return;
         const std::string name = peer->GetAddress();
-        CNetPeerSocket* found = server->FindPeer(upper(name));
+        const std::shared_ptr<CNetPeerSocket> found = server->FindPeer(upper(name));
         if (found)
             found->Write(("Hello " + name).data(), 6 + name.size(), 30000);
     };
@@ -90,7 +90,7 @@ TEST(NetPeerSocket, SixtyPupilsConnectAtOnceAndAreGreetedByName)
         const auto* event = seen.eventOf(expected, NetEvent::Established);
         ASSERT_NE(event, nullptr);
         EXPECT_NE(event->thread, testThread);
-        EXPECT_EQ(server->FindPeer(expected), event->peer);
+        EXPECT_EQ(server->FindPeer(expected).get(), event->peer);
         const std::string greeting = "Hello " + expected;
         EXPECT_EQ(clients[n - 2]->read(greeting.size()), greeting);
     }
@@ -117,7 +117,8 @@ TEST(NetPeerSocket, BytesPassUnchangedAndEachTextIsLoggedWithItsRule)
     TestClient client;
     ASSERT_TRUE(client.connect(server->GetLocalPort(), "127.0.0.5"));
     ASSERT_TRUE(listener.waitUntil([](const auto& seen) { return seen.eventCount(NetEvent::Established) == 1; }));
-    CNetPeerSocket* peer = server->FindPeer("pc-5");
+    const std::shared_ptr<CNetPeerSocket> held = server->FindPeer("pc-5");
+    CNetPeerSocket* peer = held.get();
     ASSERT_NE(peer, nullptr);
 
     // 300 KB in small pieces with pauses, then 300 KB in one burst.
@@ -151,13 +152,15 @@ TEST(NetPeerSocket, APupilWhoLeavesIsAbandonedAndAReconnectionIsFound)
     TestClient client;
     ASSERT_TRUE(client.connect(server->GetLocalPort(), "127.0.0.7"));
     ASSERT_TRUE(listener.waitUntil([](const auto& seen) { return seen.eventCount(NetEvent::Established) == 1; }));
-    CNetPeerSocket* old = server->FindPeer("PC-7");
+    // Held by the test as the frame's queued close holds it: the server may
+    // drop it from its list, but not delete it under the holder.
+    const std::shared_ptr<CNetPeerSocket> old = server->FindPeer("PC-7");
     ASSERT_NE(old, nullptr);
 
     const std::size_t logStart = nettest::logSize();
     client.close();
     ASSERT_TRUE(listener.waitUntil([](const auto& seen) { return seen.eventCount(NetEvent::Abandoned) == 1; }));
-    EXPECT_EQ(listener.seen().events.back().peer, old);
+    EXPECT_EQ(listener.seen().events.back().peer, old.get());
     EXPECT_EQ(nettest::logSince(logStart), "Connection Abandonned\r\n");
     EXPECT_FALSE(old->IsOpen());
     EXPECT_EQ(server->FindPeer("pc-7"), nullptr);
@@ -167,11 +170,50 @@ TEST(NetPeerSocket, APupilWhoLeavesIsAbandonedAndAReconnectionIsFound)
 
     ASSERT_TRUE(client.connect(server->GetLocalPort(), "127.0.0.7"));
     ASSERT_TRUE(listener.waitUntil([](const auto& seen) { return seen.eventCount(NetEvent::Established) == 2; }));
-    CNetPeerSocket* renewed = server->FindPeer("pc-7");
+    const std::shared_ptr<CNetPeerSocket> renewed = server->FindPeer("pc-7");
     ASSERT_NE(renewed, nullptr);
     EXPECT_NE(renewed, old);
     EXPECT_EQ(renewed->Write("again", 5, 30000), 5);
     EXPECT_EQ(client.read(5), "again");
+    // The closed one was dropped when the new one came; the test's hold kept it.
+    EXPECT_EQ(server->GetPeerCount(), 1u);
+    EXPECT_TRUE(old->IsFinished());
+}
+
+TEST(NetPeerSocket, ReconnectionsDoNotGrowThePeerList)
+{
+    constexpr int kCycles = 200;
+    FakeNameService names;
+    RecordingListener listener;
+    auto server = startServer(&listener);
+    const std::uint16_t port = server->GetLocalPort();
+    for (int cycle = 1; cycle <= kCycles; ++cycle) {
+        TestClient client;
+        // Half leave in an orderly way, half with a reset; every fourth the
+        // server side closes too, as the main frame does with event 2.
+        ASSERT_TRUE(client.connect(port, "127.0.0.8"));
+        ASSERT_TRUE(listener.waitUntil([&](const auto& seen) { return seen.eventCount(NetEvent::Established) == cycle; }));
+        if (cycle % 2)
+            client.close();
+        else
+            client.reset();
+        ASSERT_TRUE(listener.waitUntil([&](const auto& seen) { return seen.eventCount(NetEvent::Abandoned) == cycle; }));
+        if (cycle % 4 == 0)
+            listener.seen().events.back().peer->Close();
+    }
+    // Each connection drops every peer finished by then: at most the last
+    // few, whose watchers were still returning, are left.
+    EXPECT_LE(server->GetPeerCount(), 4u);
+    // One more connection after the others have surely ended leaves only itself.
+    std::this_thread::sleep_for(200ms);
+    TestClient last;
+    ASSERT_TRUE(last.connect(port, "127.0.0.8"));
+    ASSERT_TRUE(listener.waitUntil([&](const auto& seen) { return seen.eventCount(NetEvent::Established) == kCycles + 1; }));
+    EXPECT_EQ(server->GetPeerCount(), 1u);
+    const std::shared_ptr<CNetPeerSocket> peer = server->FindPeer("pc-8");
+    ASSERT_NE(peer, nullptr);
+    EXPECT_EQ(peer->Write("ok", 2, 30000), 2);
+    EXPECT_EQ(last.read(2), "ok");
 }
 
 TEST(NetPeerSocket, TheSystemNameServiceNamesTheLoopbackPeer)
@@ -217,7 +259,7 @@ TEST(NetPeerSocket, AnAcceptThatFindsNoDescriptorIsRetried)
     ASSERT_TRUE(listener.waitUntil([](const auto& seen) { return seen.eventCount(NetEvent::Established) == 1; }));
     EXPECT_EQ(listener.seen().eventCount(NetEvent::Failed), 0);
     EXPECT_TRUE(server->IsOpen());
-    CNetPeerSocket* peer = server->FindPeer("pc-4");
+    const std::shared_ptr<CNetPeerSocket> peer = server->FindPeer("pc-4");
     ASSERT_NE(peer, nullptr);
     EXPECT_EQ(peer->Write("in", 2, 30000), 2);
     EXPECT_EQ(client.read(2), "in");
