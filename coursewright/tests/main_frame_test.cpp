@@ -27,6 +27,9 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "coursewright/app/about_dlg.h"
 #include "coursewright/app/command_ids.h"
@@ -484,6 +487,63 @@ TEST_F(FrameClose, SiblingsAskedAndClosedOrKept)
     EXPECT_EQ(messages.messages.size(), 1u);
     EXPECT_TRUE(ended(first));
     EXPECT_TRUE(ended(second));
+}
+
+// The mode menu's tick follows the lesson mode, whichever way it is set:
+// the menu (the ticked item clicked again stays ticked), the frame's own
+// call, and the pupil list's group header box. Numbers outside 1-3 change
+// nothing.
+TEST_F(Frame, LessonModeMovesTheMenuTick)
+{
+    const int modeIds[] = {kCmdModeGroup, kCmdModeIndividual, kCmdModeSelective};
+    for (const int id : modeIds)
+        ASSERT_NE(action(id), nullptr) << id;
+    const auto ticked = [&] {
+        std::vector<int> ids;
+        for (const int id : modeIds)
+            if (action(id)->isChecked())
+                ids.push_back(id);
+        return ids;
+    };
+    const auto expectMode = [&](int mode) {
+        EXPECT_EQ(frame->LessonMode(), mode);
+        EXPECT_EQ(frame->pupilDlg()->GetMode(), mode);
+        EXPECT_EQ(ticked(), std::vector<int>{modeIds[mode - 1]});
+    };
+    expectMode(3);
+
+    for (const auto& [id, mode] : {std::pair{kCmdModeSelective, 3}, std::pair{kCmdModeGroup, 1},
+                                   std::pair{kCmdModeIndividual, 2}, std::pair{kCmdModeGroup, 1},
+                                   std::pair{kCmdModeGroup, 1}, std::pair{kCmdModeSelective, 3}}) {
+        SCOPED_TRACE("menu item " + std::to_string(id));
+        action(id)->trigger();
+        expectMode(mode);
+    }
+    for (const int mode : {2, 1, 3, 2}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        frame->SetLessonMode(mode);
+        expectMode(mode);
+    }
+    for (const int bad : {0, 4, -1, 1000}) {
+        SCOPED_TRACE("mode " + std::to_string(bad));
+        frame->SetLessonMode(bad);
+        expectMode(2);
+    }
+
+    // The pupil list's header box: ticked, every row in the group (group
+    // mode); cleared with nobody in the group (individual mode).
+    CPupilDlg* list = frame->pupilDlg();
+    frame->OnPupilConnection("Pc-1", true);
+    frame->OnPupilConnection("Pc-2", true);
+    ASSERT_EQ(list->GetPupilCount(), 2);
+    list->OnGroupHeaderChanged(CPupilDlg::ColGroup, 2);
+    expectMode(1);
+    EXPECT_EQ(list->GetPupilCheck(0, CPupilDlg::ColGroup), 1);
+    EXPECT_EQ(list->GetPupilCheck(1, CPupilDlg::ColGroup), 1);
+    list->SetPupilCheck(0, CPupilDlg::ColGroup, 0);
+    list->SetPupilCheck(1, CPupilDlg::ColGroup, 0);
+    list->OnGroupHeaderChanged(CPupilDlg::ColGroup, 0);
+    expectMode(2);
 }
 
 }  // namespace

@@ -213,7 +213,6 @@ TEST_F(PupilList, ModesFromTheMenuAndTheGroupBoxes)
     EXPECT_EQ(list->GetMode(), 1);
     EXPECT_EQ(list->GetPupilText(0, CPupilDlg::ColLesson), "Урок Б");
     EXPECT_EQ(list->GetPupilData(0), 0);
-    EXPECT_TRUE(frame->action(32805) == nullptr || frame->action(32805)->isChecked());
 
     // One row leaving the group: selective, the others stay in it.
     clickBox(0, CPupilDlg::ColGroup);
