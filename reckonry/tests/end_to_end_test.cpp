@@ -392,9 +392,11 @@ TEST_F(EndToEnd, SolverShowsItsGuideAndItsTabsTakeTheGuideStyle)
 }
 
 // The tools panel shows one palette (the solver's class has no functions to
-// offer), level with the condition and beside the window, so that it covers
-// neither the condition nor the guide; the command hides it again.
-// Screenshot reckonry_palette.png: the window and the palette where they stand.
+// offer), covering neither the condition nor the guide: level with the
+// condition beside the window where the screen has room there; with the
+// window maximised, in the condition's column below it. The command hides it
+// again. Screenshots reckonry_palette.png and reckonry_palette_maximised.png:
+// the screen with the window and the palette where they stand.
 TEST_F(EndToEnd, SolverShowsOnePaletteBesideTheCondition)
 {
     CReckonryMainFrame& f = open(Program::Reckonry);
@@ -409,38 +411,55 @@ TEST_F(EndToEnd, SolverShowsOnePaletteBesideTheCondition)
                 shown.push_back(top);
         return shown;
     };
-    command(ID_TOOLS_PANEL);
-    QApplication::processEvents();
-    const std::vector<QWidget*> palettes = shownPalettes();
-    ASSERT_EQ(palettes.size(), 1u);
-    QWidget* palette = palettes[0];
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(palette));
-    EXPECT_EQ(palette->objectName(), QStringLiteral("templatesPalette"));
-    EXPECT_GT(palette->height(), 100);
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "900 x 600");
+        if (maximised) {
+            f.showMaximized();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return f.frameGeometry() == available; }));
+            QTest::qWait(20);
+        }
+        command(ID_TOOLS_PANEL);
+        QApplication::processEvents();
+        const std::vector<QWidget*> palettes = shownPalettes();
+        ASSERT_EQ(palettes.size(), 1u);
+        QWidget* palette = palettes[0];
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(palette));
+        EXPECT_EQ(palette->objectName(), QStringLiteral("templatesPalette"));
+        EXPECT_GT(palette->height(), 100);
 
-    const QRect shown = palette->frameGeometry();
-    const QRect conditionArea(condition().mapToGlobal(QPoint(0, 0)), condition().size());
-    QWidget* guide = f.GetGuideBar();
-    ASSERT_NE(guide, nullptr);
-    const QRect guideArea(guide->mapToGlobal(QPoint(0, 0)), guide->size());
-    EXPECT_FALSE(shown.intersects(conditionArea));
-    EXPECT_FALSE(shown.intersects(guideArea));
-    EXPECT_FALSE(shown.intersects(f.frameGeometry()));
-    EXPECT_TRUE(available.contains(shown));
-    EXPECT_EQ(shown.top(), conditionArea.top());
+        const QRect shown = palette->frameGeometry();
+        const QRect conditionArea(condition().mapToGlobal(QPoint(0, 0)), condition().size());
+        QWidget* guide = f.GetGuideBar();
+        ASSERT_NE(guide, nullptr);
+        const QRect guideArea(guide->mapToGlobal(QPoint(0, 0)), guide->size());
+        EXPECT_FALSE(shown.intersects(conditionArea)) << shown.x() << "," << shown.y();
+        EXPECT_FALSE(shown.intersects(guideArea)) << shown.x() << "," << shown.y();
+        EXPECT_TRUE(available.contains(shown));
+        if (maximised) {
+            // Under the condition's right end, within its column.
+            EXPECT_EQ(shown.top(), conditionArea.bottom() + 1 + 4);
+            EXPECT_GE(shown.left(), conditionArea.left());
+            EXPECT_LE(shown.right(), conditionArea.right());
+            EXPECT_LT(conditionArea.right() - shown.right(), 16);
+        } else {
+            EXPECT_FALSE(shown.intersects(f.frameGeometry()));
+            EXPECT_EQ(shown.top(), conditionArea.top());
+        }
 
-    QImage picture(available.size(), QImage::Format_RGB32);
-    picture.fill(Qt::darkGray);
-    {
-        QPainter painter(&picture);
-        painter.drawPixmap(f.geometry().topLeft(), f.grab());
-        painter.drawPixmap(palette->geometry().topLeft(), palette->grab());
+        QImage picture(available.size(), QImage::Format_RGB32);
+        picture.fill(Qt::darkGray);
+        {
+            QPainter painter(&picture);
+            painter.drawPixmap(f.geometry().topLeft(), f.grab());
+            painter.drawPixmap(palette->geometry().topLeft(), palette->grab());
+        }
+        EXPECT_TRUE(picture.save(QString::fromUtf8(SHOT_DIR) +
+                                 (maximised ? "/reckonry_palette_maximised.png" : "/reckonry_palette.png")));
+
+        command(ID_TOOLS_PANEL);
+        QApplication::processEvents();
+        EXPECT_TRUE(shownPalettes().empty());
     }
-    EXPECT_TRUE(picture.save(QString::fromUtf8(SHOT_DIR) + "/reckonry_palette.png"));
-
-    command(ID_TOOLS_PANEL);
-    QApplication::processEvents();
-    EXPECT_TRUE(shownPalettes().empty());
 }
 
 // A changed condition empties the answer the guide gave the last one.

@@ -84,28 +84,106 @@ bool AnyButtonShown(PaletteKind kind, int schoolClass)
                        [schoolClass](const PaletteButtonInfo& info) { return ButtonShown(info, schoolClass); });
 }
 
-// Where a palette of `size` goes, `offset` pixels out from the first one:
-// level with the top of the control, beside the control's window, so that it
-// covers neither the control nor what the window shows beside it. Right of
-// the window when the screen has room there, else left of it; with room on
-// neither side, over the right end of the control, within the screen.
-QPoint PalettePlace(QWidget* anchor, QSize size, int offset)
+// How much of `rect` the rectangles cover (they may overlap each other; a
+// palette is small, so the sum is close enough for ranking places).
+long long CoveredArea(const QRect& rect, const std::vector<QRect>& rects)
+{
+    long long area = 0;
+    for (const QRect& other : rects) {
+        const QRect common = rect.intersected(other);
+        area += static_cast<long long>(common.width()) * common.height();
+    }
+    return area;
+}
+
+// Where a palette of `size` goes, clear of the palettes already shown
+// (`taken`), so that it covers neither the control nor what its window shows
+// beside it (the parts of the window left and right of the control's column:
+// a guide docked there, say). In order of preference: level with the top of
+// the control right of the window, else left of it; else in the control's
+// column, under the control's right end, else over it; else anywhere on the
+// screen where it covers none of these, nearest the control's top right;
+// with no such place, where it covers least of them.
+QPoint PalettePlace(QWidget* anchor, QSize size, const std::vector<QRect>& taken)
 {
     QWidget* window = anchor->window();
     const QRect outer = window->frameGeometry();
-    const QPoint controlTop = anchor->mapToGlobal(QPoint(0, 0));
+    const QRect control(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
     QScreen* screen = window->screen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(outer.topLeft(), QSize(1, 1));
-    const int width = size.width() + 2 * kWindowGap;  // with its frame
-    int x = outer.right() + 1 + kWindowGap + offset;
-    if (x + width > area.right() + 1) {
-        x = outer.left() - kWindowGap - offset - width;
-        if (x < area.left())
-            x = controlTop.x() + anchor->width() - kWindowGap - offset - width;
+    const QRect area = screen ? screen->availableGeometry() : outer;
+    // With its frame: borders as wide as the room left between windows, and
+    // a title bar and borders as high as the owner's window has (none on a
+    // platform that draws no frames).
+    const QSize frame(size.width() + 2 * kWindowGap, size.height() + std::max(0, outer.height() - window->height()));
+
+    // What the palette must not cover: the control, the window beside the
+    // control's column, and the other palettes.
+    std::vector<QRect> avoided = {control};
+    if (control.left() > outer.left())
+        avoided.emplace_back(QPoint(outer.left(), outer.top()), QPoint(control.left() - 1, outer.bottom()));
+    if (control.right() < outer.right())
+        avoided.emplace_back(QPoint(control.right() + 1, outer.top()), QPoint(outer.right(), outer.bottom()));
+    for (const QRect& palette : taken)
+        avoided.push_back(palette.adjusted(-kWindowGap, -kWindowGap, kWindowGap, kWindowGap));
+
+    const auto fits = [&](const QRect& place) { return area.contains(place) && CoveredArea(place, avoided) == 0; };
+    // A place moved on in `step` (+1 right, -1 left) past the palettes shown.
+    const auto pastTaken = [&](QPoint at, int step) {
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const QRect& palette : taken) {
+                const QRect place(at, frame);
+                if (place.intersects(palette.adjusted(-kWindowGap, 0, kWindowGap, 0))) {
+                    at.setX(step > 0 ? palette.right() + 1 + kWindowGap : palette.left() - kWindowGap - frame.width());
+                    moved = true;
+                }
+            }
+        }
+        return QRect(at, frame);
+    };
+    const int levelTop = std::clamp(control.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
+    const int columnLeft = control.right() + 1 - kWindowGap - frame.width();
+    const QRect preferred[] = {
+        pastTaken({outer.right() + 1 + kWindowGap, levelTop}, 1),
+        pastTaken({outer.left() - kWindowGap - frame.width(), levelTop}, -1),
+        pastTaken({columnLeft, control.bottom() + 1 + kWindowGap}, -1),
+        pastTaken({columnLeft, control.top() - kWindowGap - frame.height()}, -1),
+    };
+    for (const QRect& place : preferred) {
+        if (fits(place))
+            return place.topLeft();
     }
-    x = std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - width));
-    const int y = std::clamp(controlTop.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
-    return {x, y};
+
+    // Every place on the screen, in steps of a few pixels and flush with its
+    // right and bottom edges: the one that covers least, then the nearest.
+    const QPoint target(control.right() + 1 - kWindowGap - frame.width(), control.top());
+    const int lastX = std::max(area.left(), area.right() + 1 - frame.width());
+    const int lastY = std::max(area.top(), area.bottom() + 1 - frame.height());
+    constexpr int kStep = 4;
+    QPoint best = target;
+    long long bestCover = -1;
+    long long bestDistance = 0;
+    const auto consider = [&](int x, int y) {
+        const long long cover = CoveredArea(QRect(QPoint(x, y), frame), avoided);
+        const long long dx = x - target.x();
+        const long long dy = y - target.y();
+        const long long distance = dx * dx + dy * dy;
+        if (bestCover < 0 || cover < bestCover || (cover == bestCover && distance < bestDistance)) {
+            best = QPoint(x, y);
+            bestCover = cover;
+            bestDistance = distance;
+        }
+    };
+    for (int y = area.top();; y = std::min(y + kStep, lastY)) {
+        for (int x = area.left();; x = std::min(x + kStep, lastX)) {
+            consider(x, y);
+            if (x == lastX)
+                break;
+        }
+        if (y == lastY)
+            break;
+    }
+    return best;
 }
 
 }  // namespace
@@ -311,14 +389,16 @@ bool PaletteManager::show(bool templates, bool functions)
         QWidget* anchor = palette.owner ? palette.owner->paletteParent() : nullptr;
         QWidget* parent = anchor ? anchor->window() : nullptr;
         auto* window = new PaletteWindow(kind, GetSchoolClass(), parent);
+        std::vector<QRect> taken;
         int offset = 0;
         for (const Impl::Palette& shown : m_impl->palettes) {
             if (shown.window) {
+                taken.push_back(shown.window->frameGeometry().united(shown.window->geometry()));
                 offset += shown.window->width() + 3 * kWindowGap;
             }
         }
         if (anchor) {
-            window->move(PalettePlace(anchor, window->size(), offset));
+            window->move(PalettePlace(anchor, window->size(), taken));
         } else {
             window->move(100 + offset, 100);
         }

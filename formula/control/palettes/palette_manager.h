@@ -46,8 +46,11 @@ public:
 
     // Shows the chosen palettes: one whose window exists only stays; one
     // the current school class shows no button of is not made; otherwise its
-    // window is made for the class and shown, kept above the owner's window
-    // and beside it, level with the control. The caller makes itself the
+    // window is made for the class and shown, kept above the owner's window,
+    // beside it level with the control where the screen has room, else where
+    // it covers neither the control nor the window beside the control's
+    // column (under or over the control), else where it covers least of
+    // them. The caller makes itself the
     // owner first (setOwner). True when the template palette had to be made.
     bool show(bool templates = true, bool functions = true);
     // Destroys every palette window that exists; each fires

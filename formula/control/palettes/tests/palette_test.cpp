@@ -610,32 +610,60 @@ TEST_F(PaletteTest, ThePalettesLeaveTheKeyboardWithTheOwner)
 // the window while the screen has room, else left of it; with room on
 // neither side, over the right end of the control. Always on the screen,
 // never over each other.
-TEST_F(PaletteTest, ThePalettesStandBesideTheOwnersWindow)
+// A window holding a control and, beside the control's column, a guide.
+class PanedClient : public IPaletteClient {
+public:
+    PanedClient() : control(&window), guide(&window) {}
+    void insertTool(int) override {}
+    QWidget* paletteParent() override { return &control; }
+    void toolsDialogClosed() override {}
+
+    QWidget window;
+    QWidget control;
+    QWidget guide;
+};
+
+// Where the palettes go for windows and controls of several sizes: beside
+// the window, level with the control, where the screen has room; else in the
+// control's column below or above it; else (no room anywhere) over the
+// control. Never over each other, never off the screen, and over neither the
+// control nor the guide while there is room.
+TEST_F(PaletteTest, ThePalettesCoverNeitherTheControlNorTheGuide)
 {
-    SetSchoolClass(10);  // both palettes, each shorter than the screen
-    FakeClient client(true);
-    QWidget* host = client.paletteParent();
-    const QRect area = host->screen()->availableGeometry();
+    SetSchoolClass(10);  // both palettes, each shorter than half the screen
+    PanedClient client;
+    const QRect area = client.window.screen()->availableGeometry();
+    enum Side { Right, Left, Below, Above, Over };
     struct Case {
         const char* where;
-        QRect host;
-        int side;  // 1 right of the window, -1 left of it, 0 inside
+        QRect window;   // on the screen
+        QRect control;  // in the window; the guide fills the window right of it
+        Side side;
     };
+    const int half = area.height() / 2;
+    const QRect whole(QPoint(0, 0), area.size());
     const Case cases[] = {
-        {"room at the right", QRect(area.left() + 20, area.top() + 50, 300, 200), 1},
-        {"at the right edge", QRect(area.right() - 320, area.top() + 60, 300, 200), -1},
-        {"filling the screen", QRect(area.left() + 10, area.top() + 30, area.width() - 20, 250), 0},
+        {"room at the right", QRect(area.left() + 20, area.top() + 50, 300, 200), QRect(0, 0, 200, 200), Right},
+        {"at the right edge", QRect(area.right() - 320, area.top() + 60, 300, 200), QRect(0, 0, 200, 200), Left},
+        {"maximised", area, QRect(0, 30, area.width() - 250, half - 30), Below},
+        {"maximised, the control low", area, QRect(0, half, area.width() - 250, half), Above},
+        {"filling the screen's width", QRect(area.left(), area.top(), area.width(), half),
+         QRect(0, 0, area.width() - 250, half), Below},
+        {"the control filling the screen", area, whole, Over},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         Reset();
-        host->setGeometry(c.host);
-        host->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(host));
+        client.window.setGeometry(c.window);
+        client.control.setGeometry(c.control);
+        client.guide.setGeometry(QRect(QPoint(c.control.right() + 1, 0), QPoint(c.window.width() - 1, c.window.height() - 1)));
+        client.window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&client.window));
         manager.setOwner(&client);
         manager.show();
-        const QRect window = host->frameGeometry();
-        const QRect control(host->mapToGlobal(QPoint(0, 0)), host->size());
+        const QRect window = client.window.frameGeometry();
+        const QRect control(client.control.mapToGlobal(QPoint(0, 0)), client.control.size());
+        const QRect guide(client.guide.mapToGlobal(QPoint(0, 0)), client.guide.size());
         std::vector<QRect> shown;
         for (PaletteKind kind : {PaletteKind::Templates, PaletteKind::Functions}) {
             QWidget* palette = manager.window(kind);
@@ -643,21 +671,39 @@ TEST_F(PaletteTest, ThePalettesStandBesideTheOwnersWindow)
             ASSERT_TRUE(QTest::qWaitForWindowExposed(palette));
             const QRect place = palette->frameGeometry();
             EXPECT_TRUE(area.contains(place));
-            EXPECT_EQ(place.top(), control.top());
-            if (c.side > 0) {
-                EXPECT_GT(place.left(), window.right());
-            } else if (c.side < 0) {
-                EXPECT_LT(place.right(), window.left());
-            } else {
-                EXPECT_TRUE(control.contains(place.center()));
-            }
             for (const QRect& other : shown) {
                 EXPECT_FALSE(place.intersects(other));
+            }
+            if (c.side != Over) {
+                EXPECT_FALSE(place.intersects(control)) << place.x() << "," << place.y();
+                EXPECT_FALSE(place.intersects(guide)) << place.x() << "," << place.y();
+            }
+            switch (c.side) {
+            case Right:
+                EXPECT_GT(place.left(), window.right());
+                EXPECT_EQ(place.top(), control.top());
+                break;
+            case Left:
+                EXPECT_LT(place.right(), window.left());
+                EXPECT_EQ(place.top(), control.top());
+                break;
+            case Below:
+            case Above:
+                EXPECT_TRUE(c.side == Below ? place.top() > control.bottom() : place.bottom() < control.top());
+                EXPECT_GE(place.left(), control.left());
+                EXPECT_LE(place.right(), control.right());
+                if (shown.empty()) {
+                    EXPECT_LT(control.right() - place.right(), 16);  // under or over its right end
+                }
+                break;
+            case Over:
+                EXPECT_TRUE(control.contains(place.center()));  // as little of it as may be
+                break;
             }
             shown.push_back(place);
         }
     }
-    host->hide();
+    client.window.hide();
 }
 
 TEST_F(PaletteTest, APressedButtonShowsItsActivePicture)
