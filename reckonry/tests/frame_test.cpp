@@ -146,15 +146,19 @@ private:
 TEST_F(FrameTest, TheFrameIsBuiltWhileItsSplashFadesIn)
 {
     makeRoot({});
-    shared::SetSplashFadeOnEveryPlatform(true);
+    // The splash fades here too, though the platform draws no opacity.
+    struct FadingEverywhere {
+        FadingEverywhere() { shared::SetSplashFadeOnEveryPlatform(true); }
+        ~FadingEverywhere() { shared::SetSplashFadeOnEveryPlatform(false); }
+    };
     frame = std::make_unique<CReckonryMainFrame>(Program::Reckonry);
     QElapsedTimer building;
     {
+        FadingEverywhere fading;
         SplashWatch watch(*frame);
         building.start();
         ASSERT_TRUE(frame->Create());
         const qint64 buildMs = building.elapsed();
-        shared::SetSplashFadeOnEveryPlatform(false);
 
         // Showing the splash returned at once: the frame began its panes while
         // the splash was still transparent.
