@@ -32,6 +32,8 @@ constexpr const char* kUnknownCommand = "Невідома мережева ко�
 // How long a write to a pupil may take before the connection is given up.
 constexpr std::uint32_t kSendTimeoutMs = 5000;
 
+std::atomic<CPupilNetListener::WatchStarter> g_watchStarter{nullptr};
+
 }  // namespace
 
 CPupilNetListener::CPupilNetListener(CCoursewrightMainFrame* frame)
@@ -142,7 +144,8 @@ bool CPupilNetListener::Start()
     if (!server->CreateSocket(kPupilServerPort, AF_INET, shared::CNetSocket::kStream,
                               shared::CNetSocket::kReuseAddress))
         return false;
-    if (!server->StartWatch()) {
+    const WatchStarter starter = g_watchStarter.load();
+    if (!(starter ? starter(*server) : server->StartWatch())) {
         // A server nobody accepts on is not running.
         server->Close();
         return false;
@@ -151,6 +154,8 @@ bool CPupilNetListener::Start()
     m_server = std::move(server);
     return true;
 }
+
+void CPupilNetListener::SetWatchStarter(WatchStarter starter) { g_watchStarter = starter; }
 
 void CPupilNetListener::Close()
 {

@@ -32,6 +32,10 @@ public:
     // The listening socket on port 27005 with its watcher; false when
     // either cannot be made.
     bool Start();
+    // What starts the listening socket's watcher (the socket's StartWatch);
+    // tests put a failing one in its place. Null restores StartWatch.
+    using WatchStarter = bool (*)(shared::CNetPeerSocket& server);
+    static void SetWatchStarter(WatchStarter starter);
     // Ends every watcher and connection; nothing queued before runs after.
     void Close();
     bool IsRunning() const;

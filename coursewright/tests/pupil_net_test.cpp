@@ -14,10 +14,12 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <utility>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +33,7 @@
 
 #include "coursewright/app/main_frame.h"
 #include "coursewright/app/pupil_dlg.h"
+#include "coursewright/app/pupil_net_listener.h"
 #include "coursewright/net/pupil_messages.h"
 #include "coursewright/tests/modal_steps.h"
 #include "coursewright/tests/pupil_sim/pupil_sim.h"
@@ -498,6 +501,85 @@ TEST(PupilServer, PortTakenIsReportedAndTheFrameRunsOn)
     frame.SendToPupil("Pc-5", BuildGreetingMessage());
     EXPECT_TRUE(frame.pupilDlg()->IsPupilActive(0));
     ::close(blocker);
+    platform::setMessageRecorder(nullptr);
+}
+
+// The machine's name and its first IPv4 address as the system resolver
+// gives them (empty when the name does not resolve).
+std::pair<std::string, std::string> localHostAndAddress()
+{
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0)
+        return {};
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host, nullptr, &hints, &found) != 0)
+        return {host, ""};
+    char dotted[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr, dotted, sizeof dotted);
+    ::freeaddrinfo(found);
+    return {host, dotted};
+}
+
+// A server whose accepting watcher cannot start is not running: the frame
+// says "netSrvFailed", logs no server line and lets the port go; the next
+// start runs and logs its whole line.
+TEST(PupilServer, AWatcherThatCannotStartIsNotARunningServer)
+{
+    netLogPath();
+    ASSERT_TRUE(shared::LoadLanguageFile(COURSEWRIGHT_LNG));
+    platform::MessageRecorder messages;
+    platform::setMessageRecorder(&messages);
+    testsupport::TempDir root;
+    CCoursewrightMainFrame frame(root.path());
+    frame.CreatePupilPane();
+    ASSERT_TRUE(frame.InitNetwork());
+    // The port may still be held for a moment by a program of another test run.
+    const auto portFree = [] {
+        const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(27005);
+        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        const int on = 1;
+        ::setsockopt(probe, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        const bool bound = ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                           ::listen(probe, 1) == 0;
+        ::close(probe);
+        return bound;
+    };
+    ASSERT_TRUE(waitFor(portFree, 60000));
+
+    std::size_t logStart = readFile(netLogPath()).size();
+    static std::atomic<int> starts{0};
+    starts = 0;
+    CPupilNetListener::SetWatchStarter([](shared::CNetPeerSocket&) {
+        ++starts;
+        return false;
+    });
+    frame.StartPupilServer();
+    CPupilNetListener::SetWatchStarter(nullptr);
+    EXPECT_EQ(starts.load(), 1);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text, shared::GetLangString("netSrvFailed"));
+    EXPECT_FALSE(frame.IsServerRunning());
+    EXPECT_EQ(readFile(netLogPath()).substr(logStart).find("is running"), std::string::npos);
+    EXPECT_TRUE(portFree()) << "the failed server kept the port";
+
+    logStart = readFile(netLogPath()).size();
+    ASSERT_TRUE(frame.StartServer());
+    EXPECT_TRUE(frame.IsServerRunning());
+    const auto [host, address] = localHostAndAddress();
+    // The log's own header may come first when this opens it.
+    const std::string logged = readFile(netLogPath()).substr(logStart);
+    const std::string line = "Server: " + host + ", @Address: " + address + " is running on port 27005\r\n";
+    ASSERT_GE(logged.size(), line.size()) << logged;
+    EXPECT_EQ(logged.substr(logged.size() - line.size()), line);
+    EXPECT_TRUE(logged.size() == line.size() || logged[logged.size() - line.size() - 1] == '\n') << logged;
+    frame.CloseNetwork();
+    EXPECT_FALSE(frame.IsServerRunning());
     platform::setMessageRecorder(nullptr);
 }
 
