@@ -48,6 +48,15 @@ check '! compgen -G "$tmp/tmp/tessaly-run.*" >/dev/null'
 check '[[ ! -s "$tmp/messages.log" ]]'
 check '[[ -z "$(ls -A "$tmp/home-config")" ]]'
 
+# A root whose path holds a word the pages route on is refused before anything starts.
+ln -s "$root" "$tmp/tasks root"
+QT_QPA_PLATFORM=offscreen TMPDIR="$tmp/tmp" XDG_CONFIG_HOME="$tmp/home-config" \
+    timeout 20 bash "$script" "$tmp/tasks root" "$tmp/build" >"$tmp/refused" 2>&1
+status=$?
+check '((status == 2))'
+check 'grep -q "install elsewhere" "$tmp/refused"'
+check '! compgen -G "$tmp/tmp/tessaly-run.*" >/dev/null'
+
 if ((failed)); then
     echo "--- output of run-coursewright.sh:" >&2
     cat "$tmp/out" >&2
