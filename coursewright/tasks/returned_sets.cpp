@@ -80,8 +80,8 @@ WriteResult WriteNewFile(const std::string& path, std::string_view text)
 }
 
 // Replaces toc.xml through a temporary file renamed over it, without waiting
-// for the disk: the listing after each task of a set. The set's last save
-// goes through Document::save, which syncs.
+// for the disk: the listing after each task of a set. The set's end saves it
+// once more through Document::save, which syncs.
 bool SaveTocUnsynced(const xml::Document& toc, const std::string& path)
 {
     const std::string text = toc.xml();
@@ -269,6 +269,9 @@ FilingResult FileReturnedSet(std::string_view payload, const ReturnedSetPlaces& 
                 name = "task" + fileNum + suffix + ".xml";
             }
         }
+        // The whole set's listing waits for the disk once, at its end.
+        if (!result.files.empty())
+            toc.save(tocPath);
     } catch (const xml::Error&) {
         return fail();
     }
