@@ -199,6 +199,8 @@ public:
     bool IsServerRunning() const;
     // The pupil connections the server still holds (closed ones until dropped).
     std::size_t ServerConnectionCount() const;
+    // The pupil connections whose incoming messages are being put together.
+    std::size_t ServerStreamCount() const;
     // Writes a message to the open connection of that peer name (letter
     // case ignored); one that does not go out within 5 s is closed and its
     // row greyed. Nothing for a pupil who is not connected.

@@ -186,6 +186,18 @@ std::shared_ptr<shared::CNetPeerSocket> CPupilNetListener::FindPeer(const std::s
     return m_server ? m_server->FindPeer(name) : nullptr;
 }
 
+void CPupilNetListener::ForgetPeer(shared::CNetPeerSocket* peer)
+{
+    std::lock_guard lock(m_streamsMutex);
+    m_streams.erase(peer);
+}
+
+std::size_t CPupilNetListener::StreamCount()
+{
+    std::lock_guard lock(m_streamsMutex);
+    return m_streams.size();
+}
+
 std::size_t CPupilNetListener::PeerCount() const
 {
     std::lock_guard lock(m_serverMutex);
@@ -242,6 +254,8 @@ bool CCoursewrightMainFrame::IsServerRunning() const { return m_net && m_net->Is
 
 std::size_t CCoursewrightMainFrame::ServerConnectionCount() const { return m_net ? m_net->PeerCount() : 0; }
 
+std::size_t CCoursewrightMainFrame::ServerStreamCount() const { return m_net ? m_net->StreamCount() : 0; }
+
 void CCoursewrightMainFrame::SendToPupil(const std::string& peerName, const std::string& message)
 {
     const std::shared_ptr<shared::CNetPeerSocket> peer = m_net ? m_net->FindPeer(peerName) : nullptr;
@@ -253,6 +267,8 @@ void CCoursewrightMainFrame::SendToPupil(const std::string& peerName, const std:
     // A pupil who does not read would hold the teacher up at every message.
     shared::NetLogWrite("Could not send to " + peerName + " within 5 s: connection closed\r\n");
     peer->Close();
+    // Its watcher has returned without event 2, which would drop its stream.
+    m_net->ForgetPeer(peer.get());
     OnPupilConnection(peerName, false);
 }
 

@@ -43,6 +43,11 @@ public:
     std::shared_ptr<shared::CNetPeerSocket> FindPeer(const std::string& name) const;
     // The connections the server still holds (0 without a server).
     std::size_t PeerCount() const;
+    // Lets go of a connection's stream once the frame has closed it (its
+    // watcher has returned; a connection lost drops its own at event 2).
+    void ForgetPeer(shared::CNetPeerSocket* peer);
+    // Connections that have a stream (tests).
+    std::size_t StreamCount();
 
     // False when the wake-up descriptor could not be made: nothing could
     // reach the frame.

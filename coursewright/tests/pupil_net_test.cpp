@@ -311,6 +311,8 @@ TEST_F(PupilNet, APupilWhoStopsReadingIsGreyedAndTheOthersServed)
     EXPECT_EQ(list->GetPupilText(rowOf("Pc-2"), CPupilDlg::ColStatus), "Учень від'єднався");
     EXPECT_LT(longest, 6000);
     EXPECT_NE(readFile(netLogPath()).find("Could not send to pc-2 within 5 s"), std::string::npos);
+    // The closed connection's stream went with it: only Pc-3's is left.
+    EXPECT_EQ(frame->ServerStreamCount(), 1u);
 
     frame->SendToPupil("Pc-3", BuildLessonStopMessage());
     ASSERT_TRUE(reader.WaitForMessages(2, 10s));
