@@ -373,6 +373,12 @@ TEST_F(PupilList, DataZeroWithAnEmptyLessonFileListAppends)
 
 TEST_F(PupilList, Screenshots)
 {
+#if defined(__SANITIZE_THREAD__)
+    // Qt converts a picture for PNG on its own thread pool, whose handover
+    // the thread sanitizer cannot see (Qt is not instrumented): it reports
+    // races inside Qt. The pictures come from the ordinary build.
+    GTEST_SKIP() << "no pictures under the thread sanitizer";
+#endif
     addRows(4);
     const char* names[] = {"Олена Бойко", "Тарас Шевчук", "Ірина Мельник", "Андрій Коваленко"};
     for (int row = 0; row < 4; ++row) {
