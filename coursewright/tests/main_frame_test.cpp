@@ -190,12 +190,18 @@ TEST_F(Frame, PupilListOpensLowUnderTheViews)
     EXPECT_GE(frame->chapterView()->height(), frame->height() / 2);
 }
 
+QString pageText(platform::html::HtmlView& view);
+
 TEST_F(Frame, FullScreenOnOffMinimisedRestored)
 {
     action(kCmdFullScreen)->trigger();
     EXPECT_TRUE(frame->IsFullScreen());
     EXPECT_TRUE(action(kCmdFullScreen)->isChecked());
     ASSERT_TRUE(waitFor([&] { return frame->windowState() & Qt::WindowFullScreen; }));
+    // The picture shows the libraries and the start page, not panes still loading.
+    EXPECT_TRUE(waitFor([&] { return pageText(*frame->contentView()).contains(lang("BTX")); }, 20000));
+    EXPECT_TRUE(waitFor([&] { return !pageText(*frame->chapterView()).isEmpty(); }, 20000));
+    QTest::qWait(300);
     saveShot(*frame, "coursewright_fullscreen.png");
 
     // Restore and maximise return to full screen while it is on.
