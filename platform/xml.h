@@ -149,8 +149,11 @@ public:
     std::string xml() const;
     // Writes the document in its declared encoding (UTF-8 when none) through a
     // temporary file in the same folder renamed over `path`: on failure the old
-    // file is left whole and Error{Io} is thrown.
-    void save(const std::string& path) const;
+    // file is left whole and Error{Io} is thrown. Durable waits until the data
+    // is on the disk before the rename; Unsynced (for a file rewritten many
+    // times in a row, whose last write is durable) only keeps it whole.
+    enum class SaveMode { Durable, Unsynced };
+    void save(const std::string& path, SaveMode mode = SaveMode::Durable) const;
 
 private:
     friend struct NodeAccess;

@@ -265,7 +265,7 @@ std::string Document::xml() const
     return detail::documentText(m_state->doc);
 }
 
-void Document::save(const std::string& path) const
+void Document::save(const std::string& path, SaveMode saveMode) const
 {
     xmlDocPtr doc = m_state->doc;
     const std::string bytes = dumpDocument(
@@ -275,9 +275,9 @@ void Document::save(const std::string& path) const
     if (fd < 0)
         throw Error(ErrorKind::Io, path, 0, std::string("cannot create a file: ") + std::strerror(errno));
     struct stat old {};
-    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    const mode_t permissions = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
     int failure = writeAll(fd, bytes);
-    if (!failure && (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0))
+    if (!failure && (::fchmod(fd, permissions) != 0 || (saveMode == SaveMode::Durable && ::fsync(fd) != 0)))
         failure = errno;
     if (::close(fd) != 0 && !failure)
         failure = errno;

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "coursewright/model/teacher_login.h"
@@ -77,34 +76,6 @@ WriteResult WriteNewFile(const std::string& path, std::string_view text)
         return WriteResult::Failed;
     }
     return WriteResult::Written;
-}
-
-// Replaces toc.xml through a temporary file renamed over it, without waiting
-// for the disk: the listing after each task of a set. The set's end saves it
-// once more through Document::save, which syncs.
-bool SaveTocUnsynced(const xml::Document& toc, const std::string& path)
-{
-    const std::string text = toc.xml();
-    std::string temporary = path + ".tmp-XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-    struct stat old {};
-    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    bool ok = ::fchmod(fd, mode) == 0;
-    for (std::size_t written = 0; ok && written < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            written += static_cast<std::size_t>(n);
-    }
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(temporary.c_str());
-    return ok;
 }
 
 bool LiesBelow(const fs::path& path, const fs::path& folder)
@@ -256,10 +227,10 @@ FilingResult FileReturnedSet(std::string_view payload, const ReturnedSetPlaces& 
                         entry.setAttribute("title", task.attribute("title").value_or(""));
                         entry.setAttribute("num", num);
                         result.files.push_back(relative);
-                        // Saved after every task: the tasks filed stay listed
-                        // whatever stops the rest of the set.
-                        if (!SaveTocUnsynced(toc, tocPath))
-                            return fail();
+                        // Saved after every task, so the tasks filed stay listed
+                        // whatever stops the rest of the set; the set's end
+                        // waits for the disk.
+                        toc.save(tocPath, xml::Document::SaveMode::Unsynced);
                         break;
                     }
                 }
