@@ -16,8 +16,10 @@
 #include "coursewright/model/teacher_login.h"
 #include "coursewright/views/content_view.h"
 #include "platform/html/html_view.h"
+#include "platform/message_box.h"
 #include "platform/registry.h"
 #include "shared/language.h"
+#include "shared/net/net_log.h"
 #include "shared/settings.h"
 #include "testsupport/temp_dir.h"
 
@@ -149,8 +151,15 @@ int main(int argc, char** argv)
     testsupport::enterSandbox();
     platform::html::prepareApplication();
     QApplication app(argc, argv);
+    // The frame's pupil server logs and may tell of a taken port: neither
+    // reaches the developer's folder or waits for a click.
+    const testsupport::TempDir logFolder;
+    shared::SetNetLogFileName(logFolder.file("netlog.log"));
+    platform::MessageRecorder messages;
+    platform::setMessageRecorder(&messages);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    platform::setMessageRecorder(nullptr);
     return 0;
 }
