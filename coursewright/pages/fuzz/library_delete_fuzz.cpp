@@ -1,7 +1,8 @@
 // Arbitrary text cut at NUL bytes into a library list (toc.xml), an item's
 // href and a library's srchref, over a temporary install root: the references
 // normalised, the item deleted from its library, the lesson items edited.
-// Nothing outside the root may change.
+// Nothing outside the root may change, also through a link in the root that
+// leads out of it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -46,6 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string root = dir.path() + "Root/";
     fs::create_directories(root + "tasks");
     dir.write("outside.xml", "<TASK/>");
+    const std::string outsideToc = "<TOC><TASK file=\"outside.xml\" title=\"a\"/></TOC>";
+    dir.write("outside_toc.xml", outsideToc);
+    std::error_code linkError;
+    fs::create_directory_symlink(dir.path(), root + "out", linkError);
     dir.write("Root/tasks/task_1.xml", "<TASK/>");
     const std::string toc = dir.write("Root/toc.xml", parts[0]);
 
@@ -60,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DeleteLibraryItem(srchref, href, root);
     } catch (const platform::xml::Error&) {
     }
-    if (Read(dir.path() + "outside.xml") != "<TASK/>")
+    if (Read(dir.path() + "outside.xml") != "<TASK/>" || Read(dir.path() + "outside_toc.xml") != outsideToc)
         std::abort();
 
     try {
