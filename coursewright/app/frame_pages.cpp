@@ -23,8 +23,8 @@ LessonHost CCoursewrightMainFrame::OwnLessonHost()
     host.document = [this] { return LessonDocument(); };
     host.markChanged = [this] { SetLessonChanged(true); };
     host.openLesson = [this](const std::string& path) { return OpenLesson(path); };
-    host.currentLessonPath = [this] { return CurrentLessonPath(); };
-    host.clearCurrentLessonPath = [this] { ClearCurrentLessonPath(); };
+    host.lessonFile = [this] { return LessonFile(); };
+    host.forgetLessonFile = [this] { ForgetLessonFile(); };
     return host;
 }
 

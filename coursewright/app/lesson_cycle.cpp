@@ -123,6 +123,13 @@ bool CCoursewrightMainFrame::SaveLesson()
     }
 }
 
+void CCoursewrightMainFrame::ForgetLessonFile()
+{
+    if (m_currentLessonPath != m_installRoot + kCurrentLessonFile)
+        m_currentLessonPath.clear();
+    m_savedLessonPath.clear();
+}
+
 bool CCoursewrightMainFrame::QuestionSaveLesson()
 {
     if (!m_lessonDocument || !m_lessonDocument->root() || !m_lessonChanged)

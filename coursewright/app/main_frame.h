@@ -102,9 +102,16 @@ public:
     // every change, cleared by a save that ends with OK and by OpenLesson.
     void SetLessonChanged(bool changed) { m_lessonChanged = changed; }
     bool IsLessonChanged() const { return m_lessonChanged; }
+    // The file the lesson's edits go to: its working file (curlesson.xml)
+    // or, opened and not yet edited, its own file.
     const std::string& CurrentLessonPath() const { return m_currentLessonPath; }
-    void ClearCurrentLessonPath() { m_currentLessonPath.clear(); }
+    // Where the lesson was last saved or opened from.
     const std::string& SavedLessonPath() const { return m_savedLessonPath; }
+    // The open lesson's file in the library: where it was saved or opened
+    // from, else its working file.
+    const std::string& LessonFile() const { return m_savedLessonPath.empty() ? m_currentLessonPath : m_savedLessonPath; }
+    // That file was deleted: the lesson is saved anew; a working file stays.
+    void ForgetLessonFile();
     // The lesson being built (curlesson.xml) or opened; null before the first.
     platform::xml::Document* LessonDocument() const { return m_lessonDocument.get(); }
     void OnNewLesson();

@@ -250,6 +250,8 @@ TEST_F(InstalledLesson, BuiltSavedEditedTaskSentToStepwellAndDeleted)
     EXPECT_TRUE(waitFor([&] { return !fs::exists(saved); }));
     EXPECT_EQ(testsupport::readFile(lessons + "toc.xml").find("lesson_5.xml"), std::string::npos);
     EXPECT_NE(frame->CurrentLessonPath(), saved);
+    EXPECT_NE(frame->LessonFile(), saved);
+    EXPECT_TRUE(frame->IsLessonChanged());
     EXPECT_TRUE(waitFor([&] {
         return !eval(content, QStringLiteral("document.querySelector(\"%1\") !== null").arg(lessonItem)).toBool();
     }, 20000));

@@ -205,6 +205,45 @@ TEST_F(LessonFrame, NewSaveChangeSaveAgainAndOpen)
     EXPECT_EQ(frame->LessonDocument()->root()->attribute("num"), "5");
 }
 
+// A new lesson saved into the library is the open lesson's file there: the
+// library pane, deleting that entry, finds it through the frame's host, and
+// the lesson is unsaved again with its working file kept.
+TEST_F(LessonFrame, DeletingTheSavedFileOfANewLessonLeavesItUnsaved)
+{
+    whenModal(QStringLiteral("133"), [](QDialog& dialog) {
+        auto& ask = static_cast<CNewLessonDlg&>(dialog);
+        ask.numberEdit()->setText(QStringLiteral("4"));
+        ask.titleEdit()->setText(QStringLiteral("Квадратні рівняння"));
+        ask.OnOK();
+    });
+    frame->action(kCmdNewLesson)->trigger();
+    whenModal(QStringLiteral("136"), [](QDialog& dialog) {
+        auto& save = static_cast<CSaveLessonDlg&>(dialog);
+        save.tree()->setCurrentItem(save.tree()->topLevelItem(0));
+        save.OnAddNode();
+        answerNumber(QStringLiteral("4"));
+        save.OnSave();
+    });
+    frame->action(kCmdSaveLesson)->trigger();
+    const std::string saved = lessons + "lesson_4.xml";
+    const std::string working = root->path() + "kernel/temp/blesson/curlesson.xml";
+    ASSERT_EQ(frame->SavedLessonPath(), saved);
+    ASSERT_EQ(frame->CurrentLessonPath(), working);
+
+    const LessonHost host = frame->OwnLessonHost();
+    EXPECT_EQ(host.lessonFile(), saved);
+    host.markChanged();
+    host.forgetLessonFile();
+    EXPECT_TRUE(frame->IsLessonChanged());
+    EXPECT_TRUE(frame->SavedLessonPath().empty());
+    EXPECT_EQ(frame->CurrentLessonPath(), working);
+    EXPECT_EQ(host.lessonFile(), working);
+    // Closing asks again.
+    messages.answers = {platform::MessageAnswer::Cancel};
+    EXPECT_FALSE(frame->QuestionSaveLesson());
+    EXPECT_EQ(messages.messages.back().text, shared::GetLangString("QuestionSaveLesson"));
+}
+
 // A template that is missing, malformed or no lesson: "errNewLesCreate",
 // the lesson being built and its working file as they were. Yes to the save
 // question and OK in the dialog: true, the lesson saved. A working file that

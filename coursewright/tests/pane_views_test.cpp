@@ -134,8 +134,8 @@ protected:
             opened.push_back(path);
             return openAnswer;
         };
-        host.currentLessonPath = [this] { return lessonPath; };
-        host.clearCurrentLessonPath = [this] { lessonPath.clear(); };
+        host.lessonFile = [this] { return lessonPath; };
+        host.forgetLessonFile = [this] { lessonPath.clear(); };
         frame->SetLessonHost(host);
         content = frame->contentView();
         lessonView = frame->lessonView();

@@ -136,13 +136,12 @@ void CContentView::OnDeleteItem()
         return;
     }
     // The lesson open was deleted: it must be saved anew.
-    if (m_host.currentLessonPath &&
-        platform::text::asciiLower(NormalizeFileRef(m_itemRef)) ==
-            platform::text::asciiLower(m_host.currentLessonPath())) {
+    if (m_host.lessonFile &&
+        platform::text::asciiLower(NormalizeFileRef(m_itemRef)) == platform::text::asciiLower(m_host.lessonFile())) {
         if (m_host.markChanged)
             m_host.markChanged();
-        if (m_host.clearCurrentLessonPath)
-            m_host.clearCurrentLessonPath();
+        if (m_host.forgetLessonFile)
+            m_host.forgetLessonFile();
     }
 }
 

@@ -16,8 +16,11 @@ struct LessonHost {
     std::function<void()> markChanged;
     // False when the lesson could not be opened.
     std::function<bool(const std::string& path)> openLesson;
-    std::function<std::string()> currentLessonPath;
-    std::function<void()> clearCurrentLessonPath;
+    // The open lesson's file in the teacher's library (where it was saved
+    // or opened from; before its first save, its working file), and
+    // forgetting it when that file is deleted, so the lesson is saved anew.
+    std::function<std::string()> lessonFile;
+    std::function<void()> forgetLessonFile;
 
     // The lesson document when a lesson is open, else null.
     platform::xml::Document* OpenDocument() const
