@@ -1,5 +1,8 @@
 #include "exercise/tests/drill_fixture.h"
 
+#include <QApplication>
+#include <QWheelEvent>
+
 #include <cstring>
 #include <filesystem>
 
@@ -134,6 +137,18 @@ std::vector<std::string> texts(const platform::MessageRecorder& recorder)
 std::string lang(const char* key)
 {
     return shared::GetLangString(key);
+}
+
+void turnWheel(QWidget* under, int angle)
+{
+    const QPoint spot = under->mapToGlobal(under->rect().center());
+    for (QWidget* target = under; target; target = target->isWindow() ? nullptr : target->parentWidget()) {
+        QWheelEvent wheel(QPointF(target->mapFromGlobal(spot)), QPointF(spot), QPoint(), QPoint(0, angle),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+        if (wheel.isAccepted())
+            return;
+    }
 }
 
 }  // namespace exercise::testing

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <QWidget>
+
 #include "exercise/exercise_frame.h"
 #include "platform/message_box.h"
 #include "testsupport/temp_dir.h"
@@ -54,5 +56,9 @@ private:
 std::vector<std::string> texts(const platform::MessageRecorder& recorder);
 // The language text of a key in the sample exercise.lng.
 std::string lang(const char* key);
+// One notch of the wheel over `under`, delivered as Qt delivers the mouse's:
+// to the widget under the pointer, then up its parents while each leaves it
+// (Qt does not pass on an event a test sends).
+void turnWheel(QWidget* under, int angle);
 
 }  // namespace exercise::testing

@@ -31,6 +31,7 @@ namespace fs = std::filesystem;
 using testing::DrillRoot;
 using testing::lang;
 using testing::texts;
+using testing::turnWheel;
 
 const char* const kCheckComplete = "checkComplete";
 
@@ -500,38 +501,25 @@ TEST_F(DrillWindow, TheMouseWheelScrollsTheTaskArea)
     QWidget* formula = panel().Rows()[0]->Statement().GetControlWindow();
     ASSERT_NE(formula, nullptr);
     const int top = panel().Rows()[0]->y();
-    // One notch delivered as Qt delivers the mouse's: to the widget under the
-    // pointer, then up its parents while each leaves it (Qt does not pass on
-    // an event a test sends).
-    const auto turn = [&](QWidget* under, int angle) {
-        const QPoint spot = under->mapToGlobal(under->rect().center());
-        for (QWidget* target = under; target; target = target->isWindow() ? nullptr : target->parentWidget()) {
-            QWheelEvent wheel(QPointF(target->mapFromGlobal(spot)), QPointF(spot), QPoint(), QPoint(0, angle),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(target, &wheel);
-            if (wheel.isAccepted())
-                return;
-        }
-    };
-    turn(formula, -120);  // one notch towards the pupil
+    turnWheel(formula, -120);  // one notch towards the pupil
     EXPECT_EQ(panel().GetScrollPos(), CExercisePanel::kWheelStep);
     EXPECT_EQ(bar->value(), CExercisePanel::kWheelStep);
     EXPECT_EQ(panel().Rows()[0]->y(), top - CExercisePanel::kWheelStep);
     // A fine wheel's small steps add up to the same.
     for (int i = 0; i < 8; ++i)
-        turn(&panel(), -15);
+        turnWheel(&panel(), -15);
     EXPECT_EQ(panel().GetScrollPos(), 2 * CExercisePanel::kWheelStep);
     for (int i = 0; i < 20; ++i)
-        turn(panel().Rows()[1], -120);
+        turnWheel(panel().Rows()[1], -120);
     EXPECT_EQ(panel().GetScrollPos(), bar->maximum());
     for (int i = 0; i < 20; ++i)
-        turn(formula, 120);
+        turnWheel(formula, 120);
     EXPECT_EQ(panel().GetScrollPos(), 0);
     EXPECT_EQ(panel().Rows()[0]->y(), top);
 
     panel().resize(600, 2000);
     ASSERT_FALSE(bar->isVisible());
-    turn(formula, -120);
+    turnWheel(formula, -120);
     EXPECT_EQ(panel().GetScrollPos(), 0);
     EXPECT_EQ(panel().Rows()[0]->y(), panel().GetRowsTop());
 }

@@ -9,7 +9,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
-#include <QWheelEvent>
 
 #include <string>
 #include <vector>
@@ -21,20 +20,6 @@
 
 namespace exercise {
 namespace {
-
-// One notch of the wheel over `under`, delivered as Qt delivers the mouse's:
-// to the widget under the pointer, then up its parents while each leaves it.
-void turnWheel(QWidget* under, int angle)
-{
-    const QPoint spot = under->mapToGlobal(under->rect().center());
-    for (QWidget* target = under; target; target = target->isWindow() ? nullptr : target->parentWidget()) {
-        QWheelEvent wheel(QPointF(target->mapFromGlobal(spot)), QPointF(spot), QPoint(), QPoint(0, angle),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(target, &wheel);
-        if (wheel.isAccepted())
-            return;
-    }
-}
 
 TEST(DrillWindowOnASmallScreen, TheFirstWindowFitsTheScreenAndItsTasksScroll)
 {
@@ -92,10 +77,10 @@ TEST(DrillWindowOnASmallScreen, TheFirstWindowFitsTheScreenAndItsTasksScroll)
         }
         QWidget* formula = rows[0]->Statement().GetControlWindow();
         ASSERT_NE(formula, nullptr);
-        turnWheel(formula, -120);
+        testing::turnWheel(formula, -120);
         EXPECT_EQ(panel.GetScrollPos(), std::min(CExercisePanel::kWheelStep, bar->maximum()));
         for (int i = 0; i < 30 && panel.GetScrollPos() < bar->maximum(); ++i)
-            turnWheel(&panel, -120);
+            testing::turnWheel(&panel, -120);
         EXPECT_EQ(panel.GetScrollPos(), bar->maximum());
         EXPECT_EQ(bar->value(), bar->maximum());
         EXPECT_LE(panel.ExampleRow()->geometry().bottom(), panel.rect().bottom());
