@@ -13,7 +13,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
-#include <QWheelEvent>
 
 #include "exercise/esf_bitmap.h"
 #include "exercise/exercise_app.h"
