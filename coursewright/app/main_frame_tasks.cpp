@@ -132,7 +132,7 @@ void CCoursewrightMainFrame::OnPupilTasks(const std::string& text, const std::st
 {
     const shared::CSettings& settings = shared::CSettings::Instance();
     const ReturnedSetPlaces places{m_installRoot, UserFolder(m_installRoot), settings.GetModule()};
-    FilingResult result;
+    ReturnedSetFiling result;
     {
         // One set at a time; released before any box or refresh.
         const std::lock_guard lock(m_tasksMutex);

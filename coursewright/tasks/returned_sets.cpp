@@ -130,10 +130,10 @@ std::size_t CountTaskTags(std::string_view text)
     return count;
 }
 
-FilingResult FileReturnedSet(std::string_view payload, const ReturnedSetPlaces& places, std::string_view peer,
+ReturnedSetFiling FileReturnedSet(std::string_view payload, const ReturnedSetPlaces& places, std::string_view peer,
                              const std::function<void(const std::string&)>& log)
 {
-    FilingResult result;
+    ReturnedSetFiling result;
     const auto refuse = [&](std::size_t count) {
         result.outcome = FilingOutcome::Refused;
         if (log)

@@ -40,7 +40,7 @@ enum class FilingOutcome {
     Failed,    // an error stopped the filing; tasks filed before it stay
 };
 
-struct FilingResult {
+struct ReturnedSetFiling {
     FilingOutcome outcome = FilingOutcome::NotASet;
     std::vector<std::string> files;  // the task files written, relative to the install root
     std::string error;               // Failed: the teacher's text ("erLoadFile" with toc.xml's path)
@@ -57,7 +57,7 @@ bool IsTaskFileListed(const platform::xml::Node& node, const std::string& file);
 
 // Files the payload of a pupil's command 5. `log` takes the lines for
 // netlog.log (dropped and refused sets), naming the peer.
-FilingResult FileReturnedSet(std::string_view payload, const ReturnedSetPlaces& places, std::string_view peer,
+ReturnedSetFiling FileReturnedSet(std::string_view payload, const ReturnedSetPlaces& places, std::string_view peer,
                              const std::function<void(const std::string&)>& log);
 
 }  // namespace coursewright

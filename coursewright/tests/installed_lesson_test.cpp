@@ -51,7 +51,9 @@ namespace {
 namespace fs = std::filesystem;
 namespace xml = platform::xml;
 using namespace std::chrono_literals;
+using test::answerNewLesson;
 using test::answerNumber;
+using test::saveIntoNewTheme;
 using test::waitFor;
 using test::whenModal;
 
@@ -176,12 +178,7 @@ TEST_F(InstalledLesson, BuiltSavedEditedTaskSentToStepwellAndDeleted)
     const std::string bookPage = "modules/tessaly/lang/ua/taskbook/doc/textproblems.xml";
 
     // A new lesson.
-    whenModal(QStringLiteral("133"), [](QDialog& dialog) {
-        auto& ask = static_cast<CNewLessonDlg&>(dialog);
-        ask.numberEdit()->setText(QStringLiteral("5"));
-        ask.titleEdit()->setText(QStringLiteral("Рівняння"));
-        ask.OnOK();
-    });
+    answerNewLesson(QStringLiteral("5"), QStringLiteral("Рівняння"));
     frame->action(kCmdNewLesson)->trigger();
     ASSERT_NE(frame->LessonDocument(), nullptr);
 
@@ -199,13 +196,7 @@ TEST_F(InstalledLesson, BuiltSavedEditedTaskSentToStepwellAndDeleted)
     EXPECT_TRUE(frame->IsLessonChanged());
 
     // Saved as lesson 5 of a new theme: listed in the teacher's library.
-    whenModal(QStringLiteral("136"), [](QDialog& dialog) {
-        auto& save = static_cast<CSaveLessonDlg&>(dialog);
-        save.tree()->setCurrentItem(save.tree()->topLevelItem(0));
-        save.OnAddNode();
-        answerNumber(QStringLiteral("5"));
-        save.OnSave();
-    });
+    saveIntoNewTheme(QStringLiteral("5"));
     frame->action(kCmdSaveLesson)->trigger();
     const std::string saved = lessons + "lesson_5.xml";
     ASSERT_EQ(frame->SavedLessonPath(), saved);

@@ -44,7 +44,9 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace xml = platform::xml;
+using test::answerNewLesson;
 using test::answerNumber;
+using test::saveIntoNewTheme;
 using test::waitFor;
 using test::whenModal;
 
@@ -210,20 +212,9 @@ TEST_F(LessonFrame, NewSaveChangeSaveAgainAndOpen)
 // the lesson is unsaved again with its working file kept.
 TEST_F(LessonFrame, DeletingTheSavedFileOfANewLessonLeavesItUnsaved)
 {
-    whenModal(QStringLiteral("133"), [](QDialog& dialog) {
-        auto& ask = static_cast<CNewLessonDlg&>(dialog);
-        ask.numberEdit()->setText(QStringLiteral("4"));
-        ask.titleEdit()->setText(QStringLiteral("Квадратні рівняння"));
-        ask.OnOK();
-    });
+    answerNewLesson(QStringLiteral("4"), QStringLiteral("Квадратні рівняння"));
     frame->action(kCmdNewLesson)->trigger();
-    whenModal(QStringLiteral("136"), [](QDialog& dialog) {
-        auto& save = static_cast<CSaveLessonDlg&>(dialog);
-        save.tree()->setCurrentItem(save.tree()->topLevelItem(0));
-        save.OnAddNode();
-        answerNumber(QStringLiteral("4"));
-        save.OnSave();
-    });
+    saveIntoNewTheme(QStringLiteral("4"));
     frame->action(kCmdSaveLesson)->trigger();
     const std::string saved = lessons + "lesson_4.xml";
     const std::string working = root->path() + "kernel/temp/blesson/curlesson.xml";

@@ -47,7 +47,9 @@ namespace xml = platform::xml;
 using namespace std::chrono_literals;
 using pupil_sim::CSimulatedPupil;
 using pupil_sim::PupilScript;
+using test::answerNewLesson;
 using test::answerNumber;
+using test::saveIntoNewTheme;
 using test::waitFor;
 using test::whenModal;
 
@@ -360,12 +362,7 @@ TEST_F(LessonRun, ClosingWhileRunningAsksToEnd)
 TEST_F(LessonRun, TeachersLessonSavedReopenedAndStarted)
 {
     // A new lesson with a task of the teacher's own library, saved.
-    whenModal(QStringLiteral("133"), [](QDialog& dialog) {
-        auto& ask = static_cast<CNewLessonDlg&>(dialog);
-        ask.numberEdit()->setText(QStringLiteral("1"));
-        ask.titleEdit()->setText(QStringLiteral("Квадратні рівняння"));
-        ask.OnOK();
-    });
+    answerNewLesson(QStringLiteral("1"), QStringLiteral("Квадратні рівняння"));
     frame->OnNewLesson();
     const std::string current = root->path() + kCurrentLessonFile;
     {
@@ -375,13 +372,7 @@ TEST_F(LessonRun, TeachersLessonSavedReopenedAndStarted)
         xml::selectSingle(*lesson.root(), "CONTENT")->appendChild(link);
         lesson.save(current);
     }
-    whenModal(QStringLiteral("136"), [](QDialog& dialog) {
-        auto& save = static_cast<CSaveLessonDlg&>(dialog);
-        save.tree()->setCurrentItem(save.tree()->topLevelItem(0));
-        save.OnAddNode();
-        answerNumber(QStringLiteral("1"));
-        save.OnSave();
-    });
+    saveIntoNewTheme(QStringLiteral("1"));
     frame->OnSaveLesson();
     const std::string saved = root->path() + teacher + "lesson_1.xml";
     ASSERT_EQ(frame->SavedLessonPath(), saved);

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QDialog>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include <functional>
 
 #include "coursewright/app/new_lesson_dlg.h"
+#include "coursewright/app/save_lesson_dlg.h"
 
 namespace coursewright::test {
 
@@ -62,6 +64,31 @@ inline void answerNumber(const QString& number, const QString& title = {}, std::
         if (!title.isNull())
             ask.titleEdit()->setText(title);
         QTest::mouseClick(static_cast<QPushButton*>(ask.control(CLessonNumberDlg::kOk)), Qt::LeftButton);
+    });
+}
+
+// The new-lesson question answered with `number` and `title`, for a new
+// lesson command about to run.
+inline void answerNewLesson(const QString& number, const QString& title)
+{
+    whenModal(QStringLiteral("133"), [number, title](QDialog& dialog) {
+        auto& ask = static_cast<CNewLessonDlg&>(dialog);
+        ask.numberEdit()->setText(number);
+        ask.titleEdit()->setText(title);
+        ask.OnOK();
+    });
+}
+
+// The save dialog, for a save command about to run: a new theme under the
+// library's root, the lesson filed there as `number`.
+inline void saveIntoNewTheme(const QString& number)
+{
+    whenModal(QStringLiteral("136"), [number](QDialog& dialog) {
+        auto& save = static_cast<CSaveLessonDlg&>(dialog);
+        save.tree()->setCurrentItem(save.tree()->topLevelItem(0));
+        save.OnAddNode();
+        answerNumber(number);
+        save.OnSave();
     });
 }
 

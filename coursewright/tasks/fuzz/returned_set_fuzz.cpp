@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     write(at.TocPath(), input.size() > 2 ? input[2] : "<?xml version=\"1.0\"?><TOC></TOC>");
     const auto before = outsideKr();
 
-    const coursewright::FilingResult result =
+    const coursewright::ReturnedSetFiling result =
         coursewright::FileReturnedSet(input[0], at, "fuzz", [](const std::string&) {});
 
     check(outsideKr() == before, "something outside the kr folder changed");

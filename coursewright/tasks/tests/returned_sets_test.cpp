@@ -41,7 +41,7 @@ struct ReturnedSetsTest : ::testing::Test {
                             "<Task ID=\"9\" name=\"Друга\"/></Themes>");
     }
 
-    FilingResult file(const std::string& payload)
+    ReturnedSetFiling file(const std::string& payload)
     {
         return FileReturnedSet(payload, fixture.places, "pc-7",
                                [this](const std::string& line) { logged.push_back(line); });
@@ -72,7 +72,7 @@ struct ReturnedSetsTest : ::testing::Test {
 
 TEST_F(ReturnedSetsTest, ASetIsFiledAsOneFilePerTaskUnderSetClassAndPupil)
 {
-    const FilingResult result = file(Payload("123", "7-Б", "Петренко", ReturnedTask("1") + ReturnedTask("3")));
+    const ReturnedSetFiling result = file(Payload("123", "7-Б", "Петренко", ReturnedTask("1") + ReturnedTask("3")));
     ASSERT_EQ(result.outcome, FilingOutcome::Filed) << result.error;
     const std::string folder = krRelative("123/7-Б/Петренко/");
     EXPECT_EQ(result.files, (std::vector<std::string>{folder + "task1.xml", folder + "task3.xml"}));
@@ -93,7 +93,7 @@ TEST_F(ReturnedSetsTest, ASetIsFiledAsOneFilePerTaskUnderSetClassAndPupil)
 TEST_F(ReturnedSetsTest, ASecondReturnCountsOnAndClassmatesShareTheirClassTheme)
 {
     file(Payload("123", "7-Б", "Петренко", ReturnedTask("3")));
-    const FilingResult second = file(Payload("123", "7-Б", "Петренко", ReturnedTask("3")));
+    const ReturnedSetFiling second = file(Payload("123", "7-Б", "Петренко", ReturnedTask("3")));
     EXPECT_EQ(second.files, (std::vector<std::string>{krRelative("123/7-Б/Петренко/task3.1.xml")}));
     file(Payload("123", "7-Б", "Сидоренко", ReturnedTask("3")));
     // An unknown set goes under an empty title.
@@ -209,7 +209,7 @@ TEST_F(ReturnedSetsTest, HostileReturnsStayInsideTheKrFolderAndTheNextSetStillFi
     };
     for (const Case& c : cases) {
         // Their speed is measured in bench/tasks_bench.cpp.
-        const FilingResult result = file(c.payload);
+        const ReturnedSetFiling result = file(c.payload);
         EXPECT_EQ(result.outcome, c.outcome) << c.payload.substr(0, 120);
         for (const std::string& relative : result.files)
             EXPECT_EQ(fs::weakly_canonical(fixture.root + relative)
@@ -236,7 +236,7 @@ TEST_F(ReturnedSetsTest, HostileReturnsStayInsideTheKrFolderAndTheNextSetStillFi
     EXPECT_TRUE(xml::selectSingle(document.node(), "//TASK[@num='../7']"));
     EXPECT_EQ(xml::selectList(document.node(), "//TASK").size(), 10u + 256u);
 
-    const FilingResult next = file(Payload("123", "7-Б", "Нова", ReturnedTask("1")));
+    const ReturnedSetFiling next = file(Payload("123", "7-Б", "Нова", ReturnedTask("1")));
     EXPECT_EQ(next.outcome, FilingOutcome::Filed);
     EXPECT_EQ(next.files.size(), 1u);
 }
@@ -249,7 +249,7 @@ TEST_F(ReturnedSetsTest, AnUnreadableTocStopsTheFilingAndAnUnreadableThemesFileG
 
     for (const char* text : {"", "<TOC>", "<?xml version=\"1.0\"?>"}) {
         TasksFixture::write(fixture.places.TocPath(), text);
-        const FilingResult result = file(Payload("123", "a", "c", ReturnedTask("1")));
+        const ReturnedSetFiling result = file(Payload("123", "a", "c", ReturnedTask("1")));
         EXPECT_EQ(result.outcome, FilingOutcome::Failed);
         EXPECT_EQ(result.error, "Не вдалося завантажити файл " + fixture.places.TocPath() + ".");
         EXPECT_FALSE(fs::exists(fixture.places.KrFolder() + "123/a/c"));
@@ -261,7 +261,7 @@ TEST_F(ReturnedSetsTest, ASetFailingMidwayKeepsTheTasksFiledBeforeListed)
     // The second task's file is too big for the disk: the first stays filed
     // and listed, the second leaves nothing, the third is not filed.
     const std::string big = ReturnedTask("2", std::string(64 * 1024, 'x'));
-    FilingResult result;
+    ReturnedSetFiling result;
     {
         const testing::FileSizeLimit disk(16 * 1024);
         result = file(Payload("123", "7-Б", "Петренко", ReturnedTask("1") + big + ReturnedTask("3")));
@@ -284,7 +284,7 @@ TEST_F(ReturnedSetsTest, ASetFailingMidwayKeepsTheTasksFiledBeforeListed)
         EXPECT_EQ(entry.path().filename().string().find("toc.xml."), std::string::npos) << entry.path();
 
     // Returned again, the set files the rest.
-    const FilingResult again = file(Payload("123", "7-Б", "Петренко", big + ReturnedTask("3")));
+    const ReturnedSetFiling again = file(Payload("123", "7-Б", "Петренко", big + ReturnedTask("3")));
     EXPECT_EQ(again.files, (std::vector<std::string>{folder + "task2.xml", folder + "task3.xml"}));
 }
 
