@@ -22,6 +22,7 @@
 #include "coursewright/model/library_list.h"
 #include "coursewright/model/teacher_login.h"
 #include "module_data.h"
+#include "platform/paths.h"
 #include "platform/xml.h"
 #include "shared/language.h"
 #include "shared/print/print_page.h"
@@ -514,11 +515,12 @@ std::map<std::string, std::vector<std::string>> checkLibraryPage(const xml::Docu
             EXPECT_FALSE(link.text().empty());
             const std::string href = normalised(link.attribute("href").value_or(""));
             EXPECT_EQ(href.rfind(lower(stageRoot()), 0), 0u);
-            EXPECT_TRUE(fs::is_regular_file(href));
+            // Compared case-folded, as the panes compare; found as they open it.
+            EXPECT_TRUE(fs::is_regular_file(platform::paths::resolve(href))) << href;
             if (id == "iblio4") {
                 EXPECT_EQ(link.attribute("editable"), "true");
                 EXPECT_EQ(normalised(link.attribute("meHref").value_or("")), href);
-                EXPECT_TRUE(fs::is_regular_file(normalised(*link.attribute("meHref"))));
+                EXPECT_TRUE(fs::is_regular_file(platform::paths::resolve(normalised(*link.attribute("meHref")))));
             } else {
                 EXPECT_FALSE(link.attribute("editable"));
             }
