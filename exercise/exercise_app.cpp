@@ -9,6 +9,7 @@
 #include "exercise/exercise_messages.h"
 #include "exercise/zip/zip_package.h"
 #include "platform/qt_translation.h"
+#include "platform/window_picture.h"
 #include "shared/language.h"
 #include "shared/settings.h"
 
@@ -29,6 +30,7 @@ void ReportPicturesMissing(const std::string& path, const std::string& reason)
 std::unique_ptr<CExerciseFrame> CExerciseApp::InitInstance(const std::string& commandLine)
 {
     platform::installQtTranslation();
+    platform::offerWindowPicture();
     const std::optional<int> number = ExerciseNumberFromCommandLine(commandLine);
     if (!number) {
         ShowExerciseMessage("Параметри запуска вказані невірно", nullptr, platform::MessageIcon::Error);

@@ -5,6 +5,7 @@
 
 #include "platform/message_box.h"
 #include "platform/qt_translation.h"
+#include "platform/window_picture.h"
 #include "reckonry/main_frame.h"
 #include "shared/language.h"
 #include "shared/settings.h"
@@ -16,6 +17,7 @@ CReckonryApp::~CReckonryApp() { delete m_frame; }
 bool CReckonryApp::InitInstance()
 {
     platform::installQtTranslation();
+    platform::offerWindowPicture();
     const shared::CSettings& settings = shared::CSettings::Instance();
     m_installDir = settings.GetInstallPath();
     if (m_program == Program::Sumwright)

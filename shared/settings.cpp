@@ -227,15 +227,20 @@ void OpenHelpFile(const std::string& path, QWidget* owner)
     platform::shell::openDocument(path);
 }
 
-void CSettings::OpenHelpDocument(int kind, int /*unused*/) const
+std::string HelpDocumentFile(int kind, bool teacher)
 {
     for (const HelpDocumentName& entry : kHelpDocuments) {
-        if (entry.kind != kind)
-            continue;
-        const char* name = (entry.pupil && !IsTeacher()) ? entry.pupil : entry.teacher;
-        OpenHelpFile(GetInstallPath() + "kernel/" + "doc/" + name);
-        return;
+        if (entry.kind == kind)
+            return (entry.pupil && !teacher) ? entry.pupil : entry.teacher;
     }
+    return {};
+}
+
+void CSettings::OpenHelpDocument(int kind, int /*unused*/) const
+{
+    const std::string name = HelpDocumentFile(kind, IsTeacher());
+    if (!name.empty())
+        OpenHelpFile(GetInstallPath() + "kernel/" + "doc/" + name);
 }
 
 const QBrush& CSettings::GetThemeBrush(int index) const

@@ -43,6 +43,10 @@ constexpr int ReckonryManual = 18;
 constexpr int StepwellManual = 19;
 }  // namespace HelpDocument
 
+// The file name under kernel/doc of a help document kind for a teacher or a
+// pupil; empty for a kind that opens nothing.
+std::string HelpDocumentFile(int kind, bool teacher);
+
 // The registry key of the suite under both hives.
 inline constexpr std::string_view kSuiteRegistryKey = "SOFTWARE\\Pelmarin\\Tessaly";
 

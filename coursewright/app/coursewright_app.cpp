@@ -13,6 +13,7 @@
 #include "coursewright/model/start_steps.h"
 #include "platform/ipc/ipc.h"
 #include "platform/qt_translation.h"
+#include "platform/window_picture.h"
 #include "shared/language.h"
 #include "shared/settings.h"
 
@@ -79,6 +80,7 @@ std::optional<int> CCoursewrightApp::InitInstance()
         return 0;
     }
     platform::installQtTranslation();
+    platform::offerWindowPicture();
     try {
         return StartUp();
     } catch (...) {

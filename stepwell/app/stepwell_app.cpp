@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/qt_translation.h"
+#include "platform/window_picture.h"
 #include "shared/language.h"
 #include "shared/settings.h"
 #include "stepwell/app/main_frame.h"
@@ -24,6 +25,7 @@ platform::MessageAnswer CStepwellApp::DoMessageBox(const std::string& text, plat
 std::optional<int> CStepwellApp::InitInstance()
 {
     platform::installQtTranslation();
+    platform::offerWindowPicture();
     const shared::CSettings& settings = shared::CSettings::Instance();
     const std::string languageFile = settings.GetLanguageFilePath(shared::LanguageFile::Stepwell);
     if (!shared::LoadLanguageFile(languageFile))
