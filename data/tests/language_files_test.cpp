@@ -24,7 +24,7 @@ const std::vector<KeySet>& keySets()
           "erSolutionRead"}},
         {"stepwell.lng", "kernel binding", {"erKernelStart"}},
         {"stepwell.lng", "saving, exit and sibling programs",
-         {"erTaskNotSent", "erTaskNotKept", "savedTaskName", "msgUnsentSteps", "erProgramNotInstalled"}},
+         {"erTaskNotSent", "erTaskNotKept", "savedTaskName", "msgUnsentSteps", "msgUnsentStepsNewTask", "erProgramNotInstalled"}},
         {"stepwell.lng", "menus",
          {"fileMenu", "fileSave", "filePrintVersion", "fileMenuExit", "viewMenu", "viewEditor", "viewGuide",
           "viewToolbar", "viewNumAxis", "viewExGuide", "viewAutoScroll", "viewStepScroll", "taskMenu", "taskNew",

@@ -9,6 +9,7 @@
 #include "stepwell/app/answer_wnd.h"
 #include "stepwell/app/command_ids.h"
 #include "stepwell/app/main_frame.h"
+#include "stepwell/model/formula_change.h"
 
 namespace stepwell {
 
@@ -231,7 +232,7 @@ void CStepwellMainFrame::StartIndependentStep()
         active->control()->GetSelectedLexemText(&selected);
     auto step = std::make_unique<CTransformationStep>(m_solveWnd);
     step->SetDescription(shared::GetLangString("transformationExecute"));
-    step->transformation().SetFormula(selected + "=", false);
+    step->transformation().SetFormula(selected + std::string(OwnStepConnective(selected)), false);
     if (solvehost::CSymbrantCtrl* result = step->control()) {
         result->SetLexemText("");
         result->UseEditor();
@@ -257,13 +258,19 @@ bool CStepwellMainFrame::ExecuteTransformation()
     CSolutionStep* previous = step ? m_solution->PrevOf(step) : nullptr;
     if (!result || !previous || !previous->control())
         return false;
+    // A refused result is saved as refused: the teacher sees the check the
+    // step got, and the light shows it when the work is opened again.
     if (!result->IsFormulaValid()) {
         AskUser("erFormulaInvalid", platform::MessageButtons::Ok);
+        step->state = 0;
         m_solveWnd->SetCheckState(0);
         return false;
     }
     std::string reply;
     if (!CallKernel(5351, "(" + m_selection + "),(" + result->GetAplanText() + ")", reply)) {
+        // Without a kernel nothing was checked.
+        if (!m_kernelReported)
+            step->state = 0;
         m_solveWnd->SetCheckState(0);
         return false;
     }
