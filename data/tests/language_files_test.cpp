@@ -34,7 +34,7 @@ const std::vector<KeySet>& keySets()
         {"stepwell.lng", "tool tips", {"tlSave", "tlBegin", "tlCheck", "tlStep", "tlAuto", "tlInd", "tlMixed", "tlHelp"}},
         {"stepwell.lng", "transformations",
          {"erEmptySel", "erNeedTrSelect", "erUndefConstant", "erFormulaInvalid", "confirmDeleteLastSteps",
-          "msgSolveExprSimplify", "transformationExecute", "transformationReceive"}},
+          "msgSolveExprSimplify", "transformationExecute", "transformationReceive", "erOwnStepUnchecked"}},
         {"stepwell.lng", "steps, beginning and answer",
          {"solve", "answer", "erCheckAnswer", "erStepNotFound", "stepDescrEdit", "msgSolveStart",
           "confirmDeleteSolution"}},

@@ -200,6 +200,9 @@ private:
     // is (pane_layout.cpp); queued: once the events in hand are handled.
     void setPaneSizes();
     void queuePaneSizes();
+    // The active step is the pupil's own step, its result still typed (not
+    // checked, or refused and being corrected).
+    bool ownStepBeingTyped() const;
     // The number axis's origin where its labels fit at the bar's size.
     void placeNumberAxisOrigin();
     void onDestroy();

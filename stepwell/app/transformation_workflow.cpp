@@ -84,7 +84,10 @@ void CStepwellMainFrame::OnApplyingTransformationEx(std::uint32_t aplanFunction,
     const std::uint64_t task = m_taskSerial;
     try {
         if (m_solution) {
-            if (m_selection.empty() && trType != 3) {
+            if (ownStepBeingTyped()) {
+                // Its result is not there yet: the transformation would act on the typing.
+                AskUser("erOwnStepUnchecked", platform::MessageButtons::Ok);
+            } else if (m_selection.empty() && trType != 3) {
                 AskUser("erEmptySel", platform::MessageButtons::Ok);
             } else {
                 const int code = static_cast<int>(aplanFunction);
@@ -119,6 +122,14 @@ void CStepwellMainFrame::OnApplyingTransformationEx(std::uint32_t aplanFunction,
             m_solveWnd->SetCheckState(1);
     }
     LockGuide(false);
+}
+
+bool CStepwellMainFrame::ownStepBeingTyped() const
+{
+    constexpr int kEditorState = 2;  // the formula control's State while the pupil types
+    const CSolutionStep* active = m_solution ? m_solution->GetActiveStep() : nullptr;
+    return active && active->GetKind() == StepKind::Double && active->control() &&
+           active->control()->GetState() == kEditorState;
 }
 
 void CStepwellMainFrame::OnApplyingTransformation(std::uint32_t, const std::string&, const std::string&)

@@ -2039,7 +2039,8 @@ void expectDrawnWhole(QWidget* window, const std::string& text, std::string_view
 // The own step: after "Виконати крок самостійно" the keys typed where the
 // focus is go into the new box; the box while typed and the checked result
 // show the whole formula (ink at its first and last character); a guide
-// item on the checked result makes its step as on any step; an inequality
+// item on the checked result makes its step as on any step (before the
+// check it says why it cannot act yet); an inequality
 // picked whole is joined to the pupil's one by the equivalence sign.
 // Screenshots: stepwell_workflow_own_step_{typed,checked,inequality}.png.
 TEST_F(Workflow, OwnStepTypedAtOnceDrawnWholeAndTransformedFurther)
@@ -2061,6 +2062,14 @@ TEST_F(Workflow, OwnStepTypedAtOnceDrawnWholeAndTransformedFurther)
     ASSERT_EQ(own->control()->GetLexemText(), "x+x=4");
     shot("own_step_typed");
     expectDrawnWhole(box, "x+x=4", "x", "4");
+    // A guide item before the check says why it cannot act yet.
+    for (const std::uint8_t kind : {1, 3}) {
+        frame->OnApplyingTransformationEx(kind == 1 ? 102 : 1371, kind, "act", VARIANT_FALSE, VARIANT_FALSE,
+                                          VARIANT_FALSE, 0, "");
+        EXPECT_EQ(texts(), std::vector<std::string>{shared::GetLangString("erOwnStepUnchecked")});
+        EXPECT_EQ(frame->solution()->Count(), 2);
+    }
+    EXPECT_EQ(kernelLog(), std::vector<std::string>{});
 
     frame->action(kCmdSolveStepCheck)->trigger();
     QApplication::processEvents();
