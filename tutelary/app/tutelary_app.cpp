@@ -11,6 +11,7 @@
 #include "platform/ipc/ipc.h"
 #include "platform/message_box.h"
 #include "platform/qt_translation.h"
+#include "platform/window_picture.h"
 #include "platform/text.h"
 #include "shared/language.h"
 #include "shared/net/net_log.h"
@@ -56,6 +57,7 @@ std::optional<int> CTutelaryApp::InitInstance()
         return 0;
     }
     platform::installQtTranslation();
+    platform::offerWindowPicture();
     const shared::CSettings& settings = shared::CSettings::Instance();
     const std::string installRoot = settings.GetInstallPath();
     const std::string languageFile = settings.GetLanguageFilePath(shared::LanguageFile::Tutelary);
