@@ -238,6 +238,10 @@ TEST_F(Typing, ScreenshotOfTypedFormulas)
     window->setFocus();
     typeScript(window, "x^2{RIGHT}+1>=1/2");
     const QImage typed = window->grab().toImage();
+    // Parts ended by what follows them, no Right arrow.
+    control.setProperty(disp::LexemText, "");
+    typeScript(window, "x^(n+1)-(x+1)/(x-1)+1/2x=x^2 y");
+    const QImage linear = window->grab().toImage();
     control.setProperty(disp::LexemText, "");
     QString sum = "x^2{RIGHT}";
     for (int term = 1; term <= 30; ++term) {
@@ -245,11 +249,12 @@ TEST_F(Typing, ScreenshotOfTypedFormulas)
     }
     typeScript(window, sum);
     const QImage scrolled = window->grab().toImage();
-    QImage sheet(typed.width(), typed.height() + scrolled.height() + 4, QImage::Format_RGB32);
+    QImage sheet(typed.width(), typed.height() + linear.height() + scrolled.height() + 8, QImage::Format_RGB32);
     sheet.fill(Qt::darkGray);
     QPainter painter(&sheet);
     painter.drawImage(0, 0, typed);
-    painter.drawImage(0, typed.height() + 4, scrolled);
+    painter.drawImage(0, typed.height() + 4, linear);
+    painter.drawImage(0, typed.height() + linear.height() + 8, scrolled);
     painter.end();
     ASSERT_TRUE(sheet.save(QString(FORMAVEL_PNG_DIR) + "/formavel_typing.png"));
 }
