@@ -101,6 +101,15 @@ const std::vector<KeySet>& keySets()
          {"deleteItem", "UP", "DOWN", "addToLesson", "editLesson", "deleteItemTask"}},
         {"coursewright.lng", "lesson pages: task links and notes", {"errorSendingTask", "noteExists"}},
         {"coursewright.lng", "about box", {"aboutTitle", "version", "strabout"}},
+        {"tutelary.lng", "window, link and sets",
+         {"appTitle", "messageTitle", "pupilCaption", "stateWaiting", "stateNoTeacher", "stateConnected",
+          "stateTeacherGone", "lessonBox", "noLesson", "lessonTitle", "setsBox", "columnTask", "columnState",
+          "setCaption", "taskReceived", "taskHandedIn", "taskWithSaves", "solveButton", "helpButton",
+          "pagePlaceholder", "taskFallbackTitle"}},
+        {"tutelary.lng", "messages and login",
+         {"unsentOnClose", "errorSendingTask", "erSaveNotKept", "erOpenStepwell", "loginTitle", "loginClass",
+          "loginName", "loginTeacher", "loginOk", "loginCancel", "erEmptyPerson", "erValidXmlStr",
+          "erWriteSettings"}},
     };
     return sets;
 }
