@@ -23,12 +23,12 @@
 #include "formula/transform/transformer.h"
 
 namespace formula::control {
-
-// The caret stays this far inside the window's edges.
-constexpr int kCaretEdge = 4;
 using platform::com::ComPtr;
 
 namespace {
+
+// The caret stays this far inside the window's edges (as keepCaretVisible keeps it).
+constexpr int kCaretEdge = 4;
 
 QColor toQColor(OLE_COLOR colour)
 {
@@ -561,7 +561,8 @@ void FormavelWidget::undoCaretScroll()
 
 void FormavelWidget::keepCaretVisible()
 {
-    constexpr int kEdge = kCaretEdge;
+    // The caret stays this far inside the window's edges.
+    constexpr int kEdge = 4;
     const std::optional<Rect> caret = caretRect();
     if (!caret) {
         return;
