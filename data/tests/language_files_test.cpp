@@ -81,7 +81,7 @@ const std::vector<KeySet>& keySets()
           "ctrlEndLesson", "InstrumentMenu", "curvance", "stepwell", "reckonry", "calc", "helpMenu",
           "helpLessonPlan", "helpLexivane", "helpMetodRec", "helpUser", "helpAboutAuthor"}},
         {"coursewright.lng", "print view",
-         {"versionPrint", "MenuPrintPreView", "fileMenuPrint", "fileMenuPrintPreView"}},
+         {"versionPrint", "MenuPrintPreView", "fileMenuPrint", "fileMenuPrintPreView", "erPrintPage"}},
         {"coursewright.lng", "library list", {"BTX", "BTA", "BOC", "BAZ", "BGP", "BUV", "erXmlDoc", "erLoadFile"}},
         {"coursewright.lng", "new lesson, lesson start and end",
          {"buttonYes", "buttonNo", "titleDlgNewLesson", "titleLessonNum", "titleLessonName", "errNewLesCreate",
@@ -100,6 +100,7 @@ const std::vector<KeySet>& keySets()
         {"coursewright.lng", "lesson and library item menus",
          {"deleteItem", "UP", "DOWN", "addToLesson", "editLesson", "deleteItemTask"}},
         {"coursewright.lng", "lesson pages: task links and notes", {"errorSendingTask", "noteExists"}},
+        {"coursewright.lng", "returned task sets", {"erTaskSetUnreadable"}},
         {"coursewright.lng", "about box", {"aboutTitle", "version", "strabout"}},
     };
     return sets;
