@@ -205,8 +205,10 @@ TEST_F(PupilNet, GreetingRowsAndIdentity)
         EXPECT_TRUE(list->IsPupilActive(row));
     }
     // The greeting, exactly and once.
-    for (const auto& pupil : pupils)
+    for (const auto& pupil : pupils) {
+        EXPECT_TRUE(pupil->WaitForMessages(1, 10s));
         EXPECT_EQ(pupil->Received(), std::vector<std::string>{"<cmdID>1</cmdID>"});
+    }
     EXPECT_NE(readFile(netLogPath()).find("is running on port 27005\r\n"), std::string::npos);
 }
 
@@ -286,8 +288,11 @@ TEST_F(PupilNet, SixtyPupilsConnectAndIdentifyAtOnce)
         },
         60000));
     EXPECT_EQ(list->GetPupilCount(), 60);
-    for (const auto& pupil : pupils)
+    // The greeting is written off the window's thread: awaited.
+    for (const auto& pupil : pupils) {
+        EXPECT_TRUE(pupil->WaitForMessages(1, 10s));
         EXPECT_EQ(pupil->Received(), std::vector<std::string>{"<cmdID>1</cmdID>"});
+    }
 }
 
 TEST_F(PupilNet, APupilWhoStopsReadingIsGreyedAndTheOthersServed)
