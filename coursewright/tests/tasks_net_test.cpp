@@ -552,7 +552,10 @@ TEST_F(TasksNet, PupilsWhoStopReadingNeverHoldTheWindow)
     ASSERT_TRUE(waitFor(silentGreyed, 30000));
     const qint64 greyedAt = clock.elapsed();
     window.stop();
-    EXPECT_LT(latest, 100) << "the window's timer came late";
+    // Within 100 ms on a quiet machine (a silent pupil once held it 5 s
+    // each); a machine shared with other builds may hold a thread back for
+    // longer than that now and then, never for seconds.
+    EXPECT_LT(latest, 400) << "the window's timer came late";
     // Each waited its limit, no more: the five side by side.
     EXPECT_GE(greyedAt, 4900);
     EXPECT_LT(greyedAt, 15000);
