@@ -20,6 +20,7 @@
 #include "coursewright/views/lesson_host.h"
 #include "coursewright/lessons/lesson_start.h"
 #include "coursewright/model/lesson_choice.h"
+#include "platform/html/page_setup.h"
 #include "platform/message_box.h"
 
 class QAction;
@@ -279,6 +280,11 @@ private:
     shared::CDockingPaneBar* m_pupilBar = nullptr;
     shared::CDockingPaneBar* m_tasksBar = nullptr;
     std::unique_ptr<shared::CPrintHtmlView> m_printView;
+    // The user's printed header and footer found at start, written back when
+    // the frame closes (the frame prints its own while it runs).
+    std::optional<platform::html::PageSetup> m_savedPageSetup;
+    void SetOwnPageSetup();
+    void RestorePageSetup();
     std::string m_copyData;
     bool m_fullScreen = false;
     int m_lessonMode = 3;

@@ -204,7 +204,7 @@ void FormavelWidget::paintEvent(QPaintEvent*)
         if (env.Mode() != FormulaMode::Editor) {
             undoCaretScroll();  // the whole formula shows once it is no longer typed into
         }
-        if (env.Mode() != FormulaMode::None) {
+        if (env.Mode() != FormulaMode::None && m_control->userMode()) {
             drawGrid(painter);
             if (captionBlock != m_captionSeen) {
                 env.SetPosition({env.Position().x, captionBlock});
@@ -227,10 +227,22 @@ void FormavelWidget::paintEvent(QPaintEvent*)
             const int line = metrics.height();
             painter.setPen(Qt::black);
             painter.drawText(0, captionBlock + metrics.ascent(), "Lumeq Control 1.0 alfa (Design mode)");
-            painter.drawText(0, captionBlock + line + metrics.ascent(), "Current state: None");
+            painter.drawText(0, captionBlock + line + metrics.ascent(),
+                             QStringLiteral("Current state: ") + modeName(env.Mode()));
         }
     }
     QPainter(this).drawImage(0, 0, buffer);
+}
+
+QString FormavelWidget::modeName(FormulaMode mode)
+{
+    switch (mode) {
+    case FormulaMode::Viewer: return QStringLiteral("Viewer");
+    case FormulaMode::Editor: return QStringLiteral("Editor");
+    case FormulaMode::Transformer: return QStringLiteral("Transformer");
+    case FormulaMode::None: break;
+    }
+    return QStringLiteral("None");
 }
 
 // ---- Mouse --------------------------------------------------------------------
