@@ -90,13 +90,17 @@ CreateHtmlEngine engineFactory()
 {
     static const CreateHtmlEngine factory = [] {
         shareOpenGLContexts();
-        // Kept loaded while the process runs: the engine is never unloaded.
-        auto* module = new DynamicLibrary;
+        DynamicLibrary module;
         const std::string path = moduleFolder() + "/" + kHtmlEngineModule;
-        auto create = module->load(path) ? module->function<CreateHtmlEngine>(kCreateHtmlEngineSymbol) : nullptr;
-        if (!create)
+        auto create = module.load(path) ? module.function<CreateHtmlEngine>(kCreateHtmlEngineSymbol) : nullptr;
+        if (!create) {
             std::fprintf(stderr, "The web engine module %s is not loaded: %s\n", path.c_str(),
-                         module->errorText().c_str());
+                         module.errorText().c_str());
+            return create;
+        }
+        // The engine is never unloaded: its pages and threads live as long
+        // as the process.
+        module.keepLoaded();
         return create;
     }();
     return factory;
