@@ -65,6 +65,11 @@ CCoursewrightChapterView::CCoursewrightChapterView(CCoursewrightMainFrame& frame
     : HtmlView(parent), m_frame(frame)
 {
     setObjectName(QStringLiteral("CCoursewrightChapterView"));
+    // The view hides itself while a page loads; the frame's panes must not
+    // take its place meanwhile, or it comes back squeezed between them.
+    QSizePolicy policy = sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    setSizePolicy(policy);
     setNavigationFilter([this](const QUrl& url, NavigationType /*type*/, bool isMainFrame) {
         return !isMainFrame || !OnBeforeNavigate2(NavigationText(url));
     });
