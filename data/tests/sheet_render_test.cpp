@@ -25,10 +25,13 @@
 #include "formula/notation/mathml_names.h"
 #include "formula/notation/mathml_writer.h"
 #include "formula/tests/formula_test_util.h"
+#include "coursewright/lessons/lesson_files.h"
 #include "coursewright/model/library_list.h"
+#include "coursewright/model/start_steps.h"
 #include "coursewright/model/teacher_login.h"
 #include "mathml_constructs.h"
 #include "platform/html/html_view.h"
+#include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/xml.h"
 #include "shared/language.h"
@@ -157,19 +160,20 @@ TEST(SheetRendering, EveryConstructOnOnePage)
     EXPECT_TRUE(image.save(QString::fromStdString(outputFolder() + "mathml_constructs.png")));
 }
 
-// AnimXml in a temporary kernel/temp beside the stage's sheets, opened by
-// the engine as the animation window opens it: the engine applies the
-// stylesheet named in the file.
+// AnimXml in a folder of the user's, naming the stage's sheet by its file URL
+// as the animation window writes it, opened by the engine: the engine applies
+// the stylesheet of the install tree.
 TEST(SheetRendering, AnimationFrame)
 {
-    const std::string anim = stage("kernel/temp/anim.xml");
-    std::ofstream(anim) << "<?xml version=\"1.0\"?>\n<?xml-stylesheet type = \"text/xsl\" href = \"guideanim.xslt\"?>\n"
-                           "<ANIM file=\"quadratic\"></ANIM>\n";
+    testsupport::TempDir pages;
+    const std::string anim = pages.write(
+        "anim.xml", "<?xml version=\"1.0\"?>\n<?xml-stylesheet type = \"text/xsl\" href = \"" +
+                        platform::paths::fileUrl(stage("kernel/temp/guideanim.xslt")) +
+                        "\"?>\n<ANIM file=\"quadratic\"></ANIM>\n");
     const QImage image = render(anim, QSize(850, 650));
     ASSERT_FALSE(image.isNull());
     EXPECT_GT(darkPixels(image), 2000);
     EXPECT_TRUE(image.save(QString::fromStdString(outputFolder() + "animation_frame.png")));
-    std::filesystem::remove(anim);
 }
 
 TEST(SheetRendering, PrintedTask)
@@ -186,25 +190,26 @@ TEST(SheetRendering, PrintedTask)
 }
 
 // The lesson constructor's pages as the engine makes them from their XML and
-// stylesheet instructions, on a copy of the stage in a folder with a blank
-// (and Cyrillic letters, "ї", "ʼ", "é" and "’" in the teacher's folders,
-// which the pages' document() paths percent-encode): the library
-// page of a teacher with one saved lesson, a textbook page through the
-// teacher's task book sheet, a summary page and that lesson.
+// stylesheet instructions, on a copy of the stage in a folder whose name
+// holds blanks, Cyrillic letters, a comma and the words the views route on
+// (and "ї", "ʼ", "é" and "’" in the teacher's folders, which the pages'
+// document() paths percent-encode), shown as the teacher's views show them
+// (TeacherViewFileMap): the library page of a teacher with one saved lesson
+// from the teacher's working folder, a textbook page through the teacher's
+// task book sheet, a summary page and that lesson. No installed file changes.
 TEST(SheetRendering, LessonConstructorPages)
 {
     namespace fs = std::filesystem;
     testsupport::TempDir dir;
-    const std::string root = dir.path() + "stage copy/";
+    const std::string root = dir.path() + "Тесалі школа, task chapter consp/";
     for (const char* folder : {"kernel/data", "kernel/temp", "kernel/templates", "modules"}) {
         fs::create_directories(root + folder);
         fs::copy(stage(folder), root + folder, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     }
-    // The lesson constructor's start: the teacher's task book sheet in place
-    // of the pupils'.
+    // (A list other cases left on the stage: the views must find theirs.)
+    fs::remove(coursewright::InstalledLibraryListPath(root));
     const std::string books = root + "kernel/data/common/taskbook/";
-    fs::remove(books + "taskbook.v1.xslt");
-    fs::copy_file(books + "taskbook.v1_teacher.xslt", books + "taskbook.v1.xslt");
+    const std::string pupilsSheet = testsupport::readFile(books + "taskbook.v1.xslt");
 
     // The teacher logged in and given folders by the lesson constructor's
     // own code; one saved lesson in the table of lessons.
@@ -234,9 +239,10 @@ TEST(SheetRendering, LessonConstructorPages)
     coursewright::BuildLibraryList(root);
 
     platform::html::HtmlView view;
+    view.setFileMap(coursewright::TeacherViewFileMap(root));
     view.resize(QSize(420, 1100));
     view.show();
-    show(view, root + "kernel/temp/biblio.xml");
+    show(view, coursewright::WorkFolder() + "biblio.xml");
     EXPECT_EQ(evaluate(view, "document.querySelectorAll('details.library').length").toInt(), 7);
     EXPECT_EQ(evaluate(view, "document.querySelectorAll('summary[cttype=book]').length >= 7").toBool(), true);
     const QString lessons = evaluate(view, "document.getElementById('iblio4').innerText").toString();
@@ -284,6 +290,11 @@ TEST(SheetRendering, LessonConstructorPages)
     image = view.grab().toImage();
     EXPECT_GT(darkPixels(image), 1000);
     EXPECT_TRUE(image.save(QString::fromStdString(outputFolder() + "lesson_page.png")));
+
+    // The installed task book sheet is still the pupils', and the install
+    // tree's kernel/temp holds no library list.
+    EXPECT_EQ(testsupport::readFile(books + "taskbook.v1.xslt"), pupilsSheet);
+    EXPECT_FALSE(fs::exists(coursewright::InstalledLibraryListPath(root)));
 }
 
 }  // namespace
