@@ -77,6 +77,13 @@ bool writeInstallRoot(const std::string& root)
         return false;
     }
     std::printf("InstallPath=%s written to %s\n", root.c_str(), hivePath(Hive::Machine).c_str());
+    // The pupils' program's teacher's computer: installed empty, set once
+    // for a room; a reinstall keeps what the room set.
+    if (!readString(Hive::Machine, kSuiteKey, "TeacherComputer") &&
+        writeString(Hive::Machine, kSuiteKey, "TeacherComputer", "") != kOk) {
+        std::fprintf(stderr, "tessaly-register: cannot write %s\n", hivePath(Hive::Machine).c_str());
+        return false;
+    }
     return true;
 }
 

@@ -24,7 +24,7 @@ const std::vector<KeySet>& keySets()
           "erSolutionRead"}},
         {"stepwell.lng", "kernel binding", {"erKernelStart"}},
         {"stepwell.lng", "saving, exit and sibling programs",
-         {"erTaskNotSent", "erTaskNotKept", "savedTaskName", "msgUnsentSteps", "erProgramNotInstalled"}},
+         {"erTaskNotSent", "erTaskNotKept", "savedTaskName", "msgUnsentSteps", "msgUnsentStepsNewTask", "erProgramNotInstalled"}},
         {"stepwell.lng", "menus",
          {"fileMenu", "fileSave", "filePrintVersion", "fileMenuExit", "viewMenu", "viewEditor", "viewGuide",
           "viewToolbar", "viewNumAxis", "viewExGuide", "viewAutoScroll", "viewStepScroll", "taskMenu", "taskNew",
@@ -34,7 +34,7 @@ const std::vector<KeySet>& keySets()
         {"stepwell.lng", "tool tips", {"tlSave", "tlBegin", "tlCheck", "tlStep", "tlAuto", "tlInd", "tlMixed", "tlHelp"}},
         {"stepwell.lng", "transformations",
          {"erEmptySel", "erNeedTrSelect", "erUndefConstant", "erFormulaInvalid", "confirmDeleteLastSteps",
-          "msgSolveExprSimplify", "transformationExecute", "transformationReceive"}},
+          "msgSolveExprSimplify", "transformationExecute", "transformationReceive", "erOwnStepUnchecked"}},
         {"stepwell.lng", "steps, beginning and answer",
          {"solve", "answer", "erCheckAnswer", "erStepNotFound", "stepDescrEdit", "msgSolveStart",
           "confirmDeleteSolution"}},
@@ -105,6 +105,15 @@ const std::vector<KeySet>& keySets()
          {"deleteItem", "UP", "DOWN", "addToLesson", "editLesson", "deleteItemTask"}},
         {"coursewright.lng", "lesson pages: task links and notes", {"errorSendingTask", "noteExists"}},
         {"coursewright.lng", "about box", {"aboutTitle", "version", "strabout"}},
+        {"tutelary.lng", "window, link and sets",
+         {"appTitle", "messageTitle", "pupilCaption", "stateWaiting", "stateNoTeacher", "stateConnected",
+          "stateTeacherGone", "lessonBox", "noLesson", "lessonTitle", "setsBox", "columnTask", "columnState",
+          "setCaption", "taskReceived", "taskHandedIn", "taskWithSaves", "solveButton", "helpButton",
+          "pagePlaceholder", "taskFallbackTitle"}},
+        {"tutelary.lng", "messages and login",
+         {"unsentOnClose", "errorSendingTask", "erSaveNotKept", "erOpenStepwell", "loginTitle", "loginClass",
+          "loginName", "loginTeacher", "loginOk", "loginCancel", "erEmptyPerson", "erValidXmlStr",
+          "erWriteSettings"}},
     };
     return sets;
 }

@@ -52,6 +52,7 @@ inline constexpr PictureRow kPictures[] = {
     {"coursewright", Kind::Bitmap, "149", 16, 16, false, 3, 0xFF00FF, kNo, nullptr},
     {"coursewright", Kind::Icon, "161", 16, 16, false, 1, kNone, kNo, nullptr},
     {"coursewright", Kind::Icon, "162", 16, 16, false, 1, kNone, kNo, nullptr},
+    {"tutelary", Kind::Icon, "128", 32, 32, false, 1, kNone, kNo, nullptr},
     {"rivodadi", Kind::Archive, "sheet", 64, 86, false, 1, kNone, kNo, nullptr},
     {"rivodadi", Kind::Archive, "sfetofor", 30, 78, false, 1, kNone, Lamp::None, "sfetofor"},
     {"rivodadi", Kind::Archive, "sfet_grn", 30, 78, false, 1, kNone, Lamp::Green, "sfetofor"},

@@ -396,6 +396,10 @@ std::vector<Picture> allPictures()
         {"pictures/coursewright/icon/161.png", icon16([](QPainter& p) { drawBook(p, QRectF(1.5, 1.5, 13, 13)); })},
         {"pictures/coursewright/icon/162.png",
          icon16([](QPainter& p) { drawSheet(p, QRectF(2.5, 0.5, 11, 15), true); })},
+        {"pictures/tutelary/icon/128.png", icon32(colour::theme1, colour::green, [](QPainter& p) {
+             drawSheet(p, QRectF(5.5, 3.5, 17, 24), true);
+             drawPencil(p, QPointF(15, 21), QPointF(27, 6), 3.5);
+         })},
         {"resources/exercise/sheet.png", exerciseSheet},
         {"resources/exercise/sfetofor.png", [] { return light(30, 78, Lamp::None, colour::theme0); }},
         {"resources/exercise/sfet_grn.png", [] { return light(30, 78, Lamp::Green, colour::theme0); }},

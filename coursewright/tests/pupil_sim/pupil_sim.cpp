@@ -11,7 +11,8 @@
 #include <cstring>
 
 #include "platform/text.h"
-#include "platform/xml.h"
+#include "tutelary/protocol/teacher_messages.h"
+#include "tutelary/protocol/teacher_stream.h"
 
 namespace coursewright::pupil_sim {
 
@@ -20,89 +21,16 @@ namespace {
 using namespace std::chrono_literals;
 namespace text = platform::text;
 
-constexpr std::string_view kGreeting = "<cmdID>1</cmdID>";
-constexpr std::string_view kDataClose = "</data>";
-
-std::string wire(std::string_view utf8)
-{
-    return text::cp1251FromUtf8WithReferences(utf8);
-}
-
-// The text after "<cmdID>N</cmdID><data>" up to the message's "</data>".
-std::string payloadOf(std::string_view message)
-{
-    const std::size_t data = message.find("<data>");
-    if (data == std::string_view::npos || message.size() < data + 6 + kDataClose.size())
-        return {};
-    return std::string(message.substr(data + 6, message.size() - kDataClose.size() - data - 6));
-}
-
-long long commandOf(std::string_view message)
-{
-    if (message.substr(0, 7) != "<cmdID>")
-        return -1;
-    return text::leadingInt(message.substr(7));
-}
-
 }  // namespace
-
-std::vector<std::string> CutTeacherMessages(std::string& buffer)
-{
-    std::vector<std::string> messages;
-    std::size_t start = 0;
-    for (;;) {
-        const std::string_view rest = std::string_view(buffer).substr(start);
-        if (rest.substr(0, kGreeting.size()) == kGreeting) {
-            messages.emplace_back(kGreeting);
-            start += kGreeting.size();
-            continue;
-        }
-        const std::size_t end = rest.find(kDataClose);
-        if (end == std::string_view::npos)
-            break;
-        messages.emplace_back(rest.substr(0, end + kDataClose.size()));
-        start += end + kDataClose.size();
-    }
-    buffer.erase(0, start);
-    return messages;
-}
-
-std::optional<std::string> AttributeOf(std::string_view textIn, std::string_view element, std::string_view name)
-{
-    const std::string open = "<" + std::string(element);
-    std::size_t tag = textIn.find(open);
-    while (tag != std::string_view::npos) {
-        const std::size_t after = tag + open.size();
-        if (after < textIn.size() && (textIn[after] == ' ' || textIn[after] == '>' || textIn[after] == '/'))
-            break;
-        tag = textIn.find(open, after);
-    }
-    if (tag == std::string_view::npos)
-        return std::nullopt;
-    const std::size_t close = textIn.find('>', tag);
-    const std::string_view start = textIn.substr(tag, close == std::string_view::npos ? close : close - tag);
-    const std::string key = " " + std::string(name) + "=\"";
-    const std::size_t at = start.find(key);
-    if (at == std::string_view::npos)
-        return std::nullopt;
-    const std::size_t end = start.find('"', at + key.size());
-    if (end == std::string_view::npos)
-        return std::nullopt;
-    return platform::xml::unescape(start.substr(at + key.size(), end - at - key.size()));
-}
 
 std::optional<TaskSet> ReadTaskSet(std::string_view payload)
 {
-    const std::size_t open = payload.find("<TASKS");
-    const std::size_t openEnd = open == std::string_view::npos ? open : payload.find('>', open);
-    if (openEnd == std::string_view::npos)
+    const std::optional<tutelary::TaskSet> read = tutelary::ReadTaskSet(payload);
+    if (!read)
         return std::nullopt;
-    const std::size_t close = payload.rfind("</TASKS>");
-    TaskSet set;
-    set.id = AttributeOf(payload, "TASKS", "TasksID").value_or("");
-    set.name = AttributeOf(payload, "TASKS", "TasksName").value_or("");
-    if (close != std::string_view::npos && close > openEnd)
-        set.tasks = payload.substr(openEnd + 1, close - openEnd - 1);
+    TaskSet set{read->id, read->name, {}};
+    for (const tutelary::ReceivedTask& task : read->tasks)
+        set.tasks += task.xml;
     return set;
 }
 
@@ -118,17 +46,12 @@ std::optional<std::string> FirstTask(std::string_view textIn)
 std::string ReturnedSetMessage(std::string_view setId, std::string_view className, std::string_view name,
                                std::string_view tasks)
 {
-    namespace xml = platform::xml;
-    return wire("<cmdID>5</cmdID><data><TASKS fromTeacher=\"1\" TasksID=\"" + xml::escape(setId) + "\" ClassName=\"" +
-                xml::escape(className) + "\" UserName=\"" + xml::escape(name) + "\">" + std::string(tasks) +
-                "</TASKS></data>");
+    return tutelary::BuildReturnedSetMessage(setId, className, name, {std::string(tasks)});
 }
 
 std::string IdentityMessage(std::string_view className, std::string_view name)
 {
-    namespace xml = platform::xml;
-    return wire("<cmdID>2</cmdID><data><class>" + xml::escape(className) + "</class><name>" + xml::escape(name) +
-                "</name></data>");
+    return tutelary::BuildIdentityMessage(className, name);
 }
 
 CSimulatedPupil::CSimulatedPupil(PupilScript script) : m_script(std::move(script)) {}
@@ -267,7 +190,7 @@ bool CSimulatedPupil::IsOpen() const
 
 void CSimulatedPupil::run()
 {
-    std::string buffer;
+    tutelary::CTeacherStream stream("teacher");
     std::vector<char> piece(64 * 1024);
     bool reading = true;
     for (;;) {
@@ -294,10 +217,10 @@ void CSimulatedPupil::run()
             m_changed.notify_all();
             return;
         }
-        buffer.append(piece.data(), static_cast<std::size_t>(got));
-        for (const std::string& message : CutTeacherMessages(buffer)) {
-            handle(text::utf8FromCp1251(message));
-            if (m_script.stopReading && message == kGreeting) {
+        for (const std::string& message :
+             stream.Append(std::string_view(piece.data(), static_cast<std::size_t>(got)))) {
+            handle(message);
+            if (m_script.stopReading && message == tutelary::kGreeting) {
                 reading = false;
                 break;
             }
@@ -318,8 +241,9 @@ void CSimulatedPupil::handle(const std::string& message)
 
 void CSimulatedPupil::act(const std::string& message)
 {
-    switch (commandOf(message)) {
-    case 1: {
+    const tutelary::TeacherMessage read = tutelary::ReadTeacherMessage(message);
+    switch (read.command) {
+    case tutelary::TeacherCommand::Greeting: {
         const std::string identity = IdentityMessage(m_script.className, m_script.name);
         switch (m_script.identify) {
         case Identify::OneWrite:
@@ -343,8 +267,8 @@ void CSimulatedPupil::act(const std::string& message)
         }
         break;
     }
-    case 5: {
-        const std::optional<TaskSet> set = ReadTaskSet(payloadOf(message));
+    case tutelary::TeacherCommand::TaskSet: {
+        const std::optional<TaskSet> set = ReadTaskSet(read.payload);
         if (!set)
             break;
         {
@@ -357,9 +281,10 @@ void CSimulatedPupil::act(const std::string& message)
             ReturnSet(set->id);
         break;
     }
-    case 6:
+    case tutelary::TeacherCommand::Request:
         if (m_script.answerRequests)
-            ReturnSet(platform::xml::unescape(payloadOf(message)));
+            if (const std::optional<std::string> id = tutelary::ReadSolutionRequest(read.payload))
+                ReturnSet(*id);
         break;
     default:
         break;

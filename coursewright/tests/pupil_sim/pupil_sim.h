@@ -1,8 +1,8 @@
 #pragma once
 // Simulated pupils' computers for the teacher's pupil server: each one a
 // TCP connection from its own loopback address (127.0.0.N) with a thread
-// that reads the teacher's stream, speaking Windows-1251 as the pupils'
-// program does. A script says how a pupil identifies itself (one write,
+// that reads the teacher's stream, speaking Windows-1251 through the
+// pupils' program's own protocol library (tutelary_protocol). A script says how a pupil identifies itself (one write,
 // two writes split anywhere, or merged into its next message), whether it
 // returns a received task set at once and answers solution requests, or
 // stops reading after the greeting; tests may also send raw bytes.
@@ -45,22 +45,15 @@ struct TaskSet {
     std::string tasks;  // the TASK elements, as received
 };
 
-// The teacher's stream cut as the pupils' program cuts it: the greeting
-// "<cmdID>1</cmdID>" by its text, any other message at its "</data>". The
-// cut messages (wire bytes) leave `buffer`; the rest stays.
-std::vector<std::string> CutTeacherMessages(std::string& buffer);
-
-// The value of attribute `name` in the first start tag `element` of `text`
-// (unescaped); none when absent.
-std::optional<std::string> AttributeOf(std::string_view text, std::string_view element, std::string_view name);
-
-// The set a command 5's payload carries; none without a TASKS element.
+// The set a command 5's payload carries, read by the pupils' program's own
+// reader; none without a TASKS element from the teacher.
 std::optional<TaskSet> ReadTaskSet(std::string_view payload);
 
 // The first TASK element of a text, from "<TASK " to its "</TASK>".
 std::optional<std::string> FirstTask(std::string_view text);
 
-// A pupil's command 5 returning a set (wire bytes).
+// A pupil's command 5 returning a set (wire bytes), as the pupils' program
+// writes it.
 std::string ReturnedSetMessage(std::string_view setId, std::string_view className, std::string_view name,
                                std::string_view tasks);
 // A pupil's command 2 (wire bytes).

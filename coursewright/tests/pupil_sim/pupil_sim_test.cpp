@@ -18,6 +18,7 @@
 #include "coursewright/net/pupil_stream.h"
 #include "coursewright/tests/pupil_sim/loopback_teacher.h"
 #include "coursewright/tests/pupil_sim/pupil_sim.h"
+#include "tutelary/protocol/teacher_stream.h"
 
 namespace coursewright::pupil_sim {
 namespace {
@@ -126,9 +127,9 @@ TEST(PupilSim, TheTeachersStreamIsCutAsThePupilsProgramCutsIt)
     const std::string stream = BuildGreetingMessage() + BuildLessonNavigationMessage(false, "сторінка.xml") +
                                BuildGreetingMessage() + BuildTaskSetMessage("Тема", 1, "Петро", kTasks) + "<cmdID>6";
     const std::vector<std::string> whole = [&] {
-        std::string buffer = stream;
-        std::vector<std::string> cut = CutTeacherMessages(buffer);
-        EXPECT_EQ(buffer, "<cmdID>6");
+        tutelary::CTeacherStream cutter;
+        std::vector<std::string> cut = cutter.Append(stream);
+        EXPECT_EQ(cutter.PendingBytes(), std::string_view("<cmdID>6").size());
         return cut;
     }();
     ASSERT_EQ(whole.size(), 4u);

@@ -1,0 +1,393 @@
+// A lesson in a computer room, end to end: Coursewright's frame in this
+// process with its pupil server on port 27005 over a staged root, and two
+// installed Tutelary processes logged in as two pupils (each with its own
+// hives, data and endpoint folders, connecting from 127.0.0.2 and .3, the
+// teacher's computer set in its machine hive). Both join the pupil list; a
+// group lesson reaches both (its task file kept in each pupil's folder); a
+// set of two tasks reaches both; a save handed to one player as Stepwell
+// hands it goes back into its set and place; the teacher's request files
+// that pupil's saved task and the other's as received; the teacher's program
+// started again gets both back; a player started again still holds its set
+// and save, and ends logged out.
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "coursewright/app/main_frame.h"
+#include "coursewright/app/pupil_dlg.h"
+#include "coursewright/app/task_dialogs.h"
+#include "coursewright/app/tasks_dlg.h"
+#include "coursewright/model/teacher_login.h"
+#include "coursewright/tasks/returned_sets.h"
+#include "coursewright/tasks/tasks_data.h"
+#include "coursewright/tests/modal_steps.h"
+#include "coursewright/tests/stage_root.h"
+#include "platform/ipc/ipc.h"
+#include "platform/message_box.h"
+#include "platform/net.h"
+#include "platform/registry.h"
+#include "platform/xml.h"
+#include "shared/language.h"
+#include "shared/programs.h"
+#include "shared/settings.h"
+#include "shared/widgets/xlist_ctrl.h"
+#include "testsupport/temp_dir.h"
+#include "tutelary/model/pupil_store.h"
+
+namespace tutelary {
+namespace {
+
+namespace fs = std::filesystem;
+namespace xml = platform::xml;
+namespace registry = platform::registry;
+using namespace std::chrono_literals;
+using coursewright::CCoursewrightMainFrame;
+using coursewright::CPupilDlg;
+using coursewright::test::waitFor;
+
+const std::string kInstallRoot = std::string(TESSALY_INSTALL_ROOT) + "/";
+
+void writeFile(const std::string& path, const std::string& text)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Answers the next modal dialog of type T once it shows.
+template <typename T>
+void whenShown(std::function<void(T&)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(*dialog);
+        }
+    });
+    timer->start();
+}
+
+// One pupil's computer: the installed player in its own folders.
+class Player {
+public:
+    // Runs `act` with this computer's endpoints and hives as the process's own.
+    template <typename Act>
+    auto withOwnHives(Act act) const
+    {
+        const std::vector<std::pair<const char*, std::string>> own = {
+            {"TESSALY_IPC_DIR", m_dir.path() + "ipc"},
+            {"TESSALY_MACHINE_HIVE", machineHive()},
+            {"XDG_CONFIG_HOME", m_dir.path() + "config"}};
+        std::vector<std::string> saved;
+        for (const auto& [name, value] : own) {
+            const char* was = std::getenv(name);
+            saved.push_back(was ? was : "");
+            ::setenv(name, value.c_str(), 1);
+        }
+        auto result = act();
+        for (std::size_t i = 0; i < own.size(); ++i)
+            ::setenv(own[i].first, saved[i].c_str(), 1);
+        return result;
+    }
+
+    Player(int n, std::string className, std::string name)
+        : m_n(n), m_className(std::move(className)), m_name(std::move(name))
+    {
+        for (const char* sub : {"config", "data", "ipc"})
+            fs::create_directories(m_dir.path() + sub);
+        // The room's machine hive: the install root and the teacher's computer.
+        fs::copy_file(kInstallRoot + "kernel/data/machine.ini", machineHive());
+        withOwnHives([] {
+            registry::writeString(registry::Hive::Machine, shared::kSuiteRegistryKey, "TeacherComputer", "127.0.0.1");
+            return 0;
+        });
+    }
+    ~Player() { stop(); }
+
+    std::string folder() const { return m_dir.path() + "data/Pelmarin/Tessaly/tutelary/"; }
+    std::string machineHive() const { return m_dir.path() + "machine.ini"; }
+    std::string messageLog() const { return m_dir.path() + "messages.log"; }
+
+    void start()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", QString::fromStdString(m_dir.path() + "config"));
+        environment.insert("XDG_DATA_HOME", QString::fromStdString(m_dir.path() + "data"));
+        environment.insert("TESSALY_IPC_DIR", QString::fromStdString(m_dir.path() + "ipc"));
+        environment.insert("TESSALY_MACHINE_HIVE", QString::fromStdString(machineHive()));
+        environment.insert("TESSALY_MESSAGE_LOG", QString::fromStdString(messageLog()));
+        environment.insert("TUTELARY_BIND_ADDRESS", QString::fromStdString("127.0.0." + std::to_string(m_n)));
+        environment.insert("TUTELARY_TEST_LOGIN_CLASS", QString::fromStdString(m_className));
+        environment.insert("TUTELARY_TEST_LOGIN_NAME", QString::fromStdString(m_name));
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start(QString::fromStdString(kInstallRoot + "kernel/bin/Tutelary"), {});
+        ASSERT_TRUE(m_process.waitForStarted(10000));
+    }
+    // Closes the window as its close button does (saves the teacher has not
+    // asked for are kept: the message log answers its question).
+    void close()
+    {
+        withOwnHives([] {
+            return platform::ipc::requestClose(shared::WindowClassName(shared::ProgramKind::Tutelary));
+        });
+        if (!m_process.waitForFinished(20000))
+            stop();
+    }
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
+
+    // What the player keeps, read as it reads it at start.
+    CPupilStore kept() const
+    {
+        CPupilStore store(folder());
+        store.Load();
+        return store;
+    }
+
+private:
+    int m_n;
+    std::string m_className;
+    std::string m_name;
+    testsupport::TempDir m_dir;
+    QProcess m_process;
+};
+
+class Classroom : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fs::exists(kInstallRoot + "kernel/bin/Tutelary")) << "install root missing: " << kInstallRoot;
+        testsupport::resetHives();
+        root = std::make_unique<coursewright::test::StageRoot>("Tessaly Root");
+        coursewright::CTeacherUsers users(root->path(), "users\\teachers");
+        users.Load();
+        ASSERT_TRUE(users.Login("Алгебра", "Вчитель Тест").refusal.empty());
+        shared::CSettings::Instance().SetTeacher();
+        ASSERT_TRUE(shared::LoadLanguageFile(root->path() + "kernel/data/lang/ua/coursewright.lng"));
+        teacher = "users/teachers/Алгебра/Вчитель Тест/";
+        // A lesson of the teacher's own: a page of the module's library and a
+        // task of the teacher's folder (which the pupils' computers lack).
+        writeFile(root->path() + teacher + "blessons/tessaly/tasks/task_1.xml",
+                    "<?xml version=\"1.0\"?><TASK id=\"1\" num=\"1\" title=\"Своя задача\"><CONDITION><TEXT>x</TEXT>"
+                    "</CONDITION></TASK>");
+        page = firstLibraryPage();
+        ASSERT_FALSE(page.empty());
+        writeFile(root->path() + teacher + "blessons/tessaly/lesson_1.xml",
+                    "<?xml version=\"1.0\"?><LESSON title=\"Лінійні рівняння\" num=\"1\"><CONTENT><CONSPECTLINK file=\"" +
+                        xml::escape(page) + "\"/><TASKLINK file=\"" + xml::escape(teacher) +
+                        "blessons/tessaly/tasks/task_1.xml\"/></CONTENT></LESSON>");
+
+        platform::setMessageRecorder(&messages);
+        platform::net::setNameLookup([](std::uint32_t address, std::string& name) {
+            const std::string dotted = platform::net::dottedAddress(address);
+            name = "Pc-" + dotted.substr(dotted.rfind('.') + 1);
+            return 0;
+        });
+        startTeacher();
+    }
+    void TearDown() override
+    {
+        players.clear();
+        frame.reset();
+        platform::net::setNameLookup({});
+        platform::setMessageRecorder(nullptr);
+        root.reset();
+        testsupport::resetHives();
+    }
+
+    std::string firstLibraryPage() const
+    {
+        for (const auto& entry : fs::recursive_directory_iterator(kInstallRoot + "modules/tessaly/lang/ua/libofsa/doc"))
+            if (entry.path().extension() == ".xml" && entry.path().parent_path().string().ends_with("_data"))
+                return fs::path(entry.path()).lexically_relative(kInstallRoot).string();
+        return {};
+    }
+    void startTeacher()
+    {
+        frame = std::make_unique<CCoursewrightMainFrame>(root->path());
+        frame->CreatePupilPane();
+        tasks = frame->CreateTasksPane();
+        frame->StartPupilServer();
+        ASSERT_TRUE(frame->IsServerRunning());
+        frame->pupilDlg()->SetLessonChooser([this]() -> std::optional<coursewright::ChosenLesson> {
+            auto document = std::make_shared<xml::Document>(xml::Document::loadText(
+                "<LESSON file=\"" + xml::escape(teacher) + "blessons/tessaly/lesson_1.xml\" title=\"Лінійні рівняння\"/>"));
+            return coursewright::ChosenLesson{document, *document->root()};
+        });
+    }
+    int rowOf(int n) const
+    {
+        CPupilDlg* list = frame->pupilDlg();
+        for (int row = 0; row < list->GetPupilCount(); ++row)
+            if (list->GetPupilText(row, CPupilDlg::ColComp) == "Pc-" + std::to_string(n))
+                return row;
+        return -1;
+    }
+    bool joined(int n, const std::string& className, const std::string& name) const
+    {
+        const int row = rowOf(n);
+        return row >= 0 && frame->pupilDlg()->IsPupilActive(row) &&
+               frame->pupilDlg()->GetPupilText(row, CPupilDlg::ColName) == name &&
+               frame->pupilDlg()->GetPupilText(row, CPupilDlg::ColClass) == className;
+    }
+    std::string bookTask(const std::string& id) const
+    {
+        const xml::Document book =
+            xml::Document::loadFile(root->path() + "modules/tessaly/lang/ua/taskbook/doc/linear.xml");
+        return xml::selectSingle(book.node(), "//TASK[@id=$id]", {{"id", id}})->xml();
+    }
+    coursewright::ReturnedSetPlaces places() const
+    {
+        return {root->path(), root->path() + teacher, shared::CSettings::Instance().GetModule()};
+    }
+
+    std::unique_ptr<coursewright::test::StageRoot> root;
+    std::string teacher;
+    std::string page;
+    platform::MessageRecorder messages;
+    std::unique_ptr<CCoursewrightMainFrame> frame;
+    coursewright::CTasksDlg* tasks = nullptr;
+    std::vector<std::unique_ptr<Player>> players;
+};
+
+TEST_F(Classroom, ALessonASetAHandedInTaskAndRestartsOnBothSides)
+{
+    players.push_back(std::make_unique<Player>(2, "7-А", "Іваненко Марія"));
+    players.push_back(std::make_unique<Player>(3, "7-А", "Петренко Тарас"));
+    for (auto& player : players)
+        player->start();
+    ASSERT_TRUE(waitFor([&] { return joined(2, "7-А", "Іваненко Марія") && joined(3, "7-А", "Петренко Тарас"); }, 60000));
+    // Logged in for the solving programs.
+    for (const auto& player : players)
+        EXPECT_EQ(player->withOwnHives([] { return shared::CSettings::Instance().IsUserPersonified(); }), true);
+
+    // A group lesson: both get it, with the teacher's task file.
+    CPupilDlg* list = frame->pupilDlg();
+    frame->SetLessonMode(1);
+    for (int row = 0; row < list->GetPupilCount(); ++row)
+        list->SetPupilCheck(row, CPupilDlg::ColGroup, 1);
+    list->OnAddLessonGroupPupil();
+    frame->OnStartLesson();
+    ASSERT_TRUE(frame->IsLessonRunning());
+    const std::string taskFile = teacher + "blessons/tessaly/tasks/task_1.xml";
+    for (const auto& player : players) {
+        ASSERT_TRUE(waitFor([&] { return player->kept().Lesson().has_value() &&
+                                         player->kept().TaskFileOf(taskFile).has_value(); }, 20000));
+        EXPECT_NE(player->kept().Lesson()->find("Лінійні рівняння"), std::string::npos);
+        EXPECT_NE(testsupport::readFile(*player->kept().TaskFileOf(taskFile)).find("Своя задача"), std::string::npos);
+    }
+    frame->PostLessonAction(page, false);
+
+    // A set of two tasks to both.
+    frame->AddTaskToTasksPane(bookTask("1"), "modules/tessaly/lang/ua/taskbook/doc/linear.xml");
+    frame->AddTaskToTasksPane(bookTask("2"), "modules/tessaly/lang/ua/taskbook/doc/linear.xml");
+    ASSERT_EQ(tasks->list()->GetItemCount(), 2);
+    tasks->list()->SetCheckbox(0, 0, 1);
+    tasks->list()->SetCheckbox(1, 0, 1);
+    for (int n : {2, 3})
+        list->SetPupilCheck(rowOf(n), CPupilDlg::ColCheck, 1);
+    whenShown<coursewright::CTaskNameDlg>([](coursewright::CTaskNameDlg& dialog) {
+        dialog.SetName("Рівняння");
+        dialog.accept();
+    });
+    messages.answers = {platform::MessageAnswer::Yes, platform::MessageAnswer::Yes};
+    frame->SendTasksToPupils();
+    messages.answers.clear();
+    const std::vector<coursewright::TaskSetRecord> records =
+        coursewright::ReadTaskSetRecords(places().ThemesPath());
+    ASSERT_EQ(records.size(), 1u);
+    const std::string id = records[0].id;
+    for (const auto& player : players) {
+        ASSERT_TRUE(waitFor([&] { return player->kept().FindSet(id) != nullptr; }, 20000));
+        const CPupilStore kept = player->kept();
+        ASSERT_EQ(kept.FindSet(id)->tasks.size(), 2u);
+        EXPECT_EQ(kept.FindSet(id)->name, "Рівняння");
+        EXPECT_EQ(kept.FindSet(id)->teacher, "Вчитель Тест");
+    }
+
+    // The first pupil's save of the set's second task, as Stepwell hands it
+    // back: the task it was given (its place on it) with the pupil's steps.
+    const std::optional<std::string> given =
+        WithPlace(players[0]->kept().FindSet(id)->tasks[1].received.xml, {id, 1});
+    ASSERT_TRUE(given);
+    std::string saved = *given;
+    saved.insert(saved.rfind("</TASK>"),
+                 "<SOLUTION><STEP type=\"single\" id=\"1\" result=\"-1\" executor=\"2\"><DESCRIPTION></DESCRIPTION>"
+                 "<EXPR><math><mi>y</mi></math></EXPR></STEP></SOLUTION>");
+    saved = "<?xml version='1.0'?>\n<?xml-stylesheet type=\"text/xsl\" href=\"task.xslt\"?>" + saved;
+    ASSERT_EQ(players[0]->withOwnHives([&] {
+        return platform::ipc::sendCopyData(shared::WindowClassName(shared::ProgramKind::Tutelary),
+                                           shared::CopyDataCode::SavedFormulaTask, saved);
+    }),
+              platform::ipc::SendResult::Received);
+    ASSERT_TRUE(waitFor([&] { return players[0]->kept().FindSet(id)->tasks[1].saved.has_value(); }, 10000));
+    EXPECT_TRUE(players[0]->kept().HasUnsentSaves());
+
+    // The teacher asks: both sets are filed, the first with its steps.
+    const auto request = [&] {
+        whenShown<coursewright::SelectThemeDLG>([](coursewright::SelectThemeDLG& dialog) {
+            const QList<QListWidgetItem*> items = dialog.list()->findItems("Рівняння", Qt::MatchExactly);
+            if (!items.isEmpty())
+                dialog.list()->setCurrentItem(items.front());
+            dialog.accept();
+        });
+        frame->OnGetSolution();
+    };
+    request();
+    const std::string pupilFolder = places().KrFolder() + id + "/7-А/";
+    ASSERT_TRUE(waitFor([&] { return fs::exists(pupilFolder + "Іваненко Марія/task2.xml") &&
+                                     fs::exists(pupilFolder + "Петренко Тарас/task2.xml"); }, 20000));
+    EXPECT_NE(testsupport::readFile(pupilFolder + "Іваненко Марія/task2.xml").find("<SOLUTION>"), std::string::npos);
+    EXPECT_EQ(testsupport::readFile(pupilFolder + "Іваненко Марія/task2.xml").find("pupilPlace"), std::string::npos);
+    EXPECT_EQ(testsupport::readFile(pupilFolder + "Петренко Тарас/task2.xml").find("<SOLUTION>"), std::string::npos);
+    EXPECT_NE(testsupport::readFile(pupilFolder + "Іваненко Марія/task1.xml").find("<CONDITION>"), std::string::npos);
+    ASSERT_TRUE(waitFor([&] { return !players[0]->kept().HasUnsentSaves(); }, 10000));
+
+    // The teacher's program starts again mid-lesson: both come back.
+    frame.reset();
+    startTeacher();
+    ASSERT_TRUE(waitFor([&] { return joined(2, "7-А", "Іваненко Марія") && joined(3, "7-А", "Петренко Тарас"); }, 30000));
+
+    // A player closed and started again holds its set and its save, and
+    // answers the next request with them.
+    players[0]->close();
+    EXPECT_FALSE(players[0]->running());
+    EXPECT_FALSE(players[0]->withOwnHives([] { return shared::CSettings::Instance().IsUserPersonified(); }));
+    players[0]->start();
+    ASSERT_TRUE(waitFor([&] { return joined(2, "7-А", "Іваненко Марія"); }, 30000));
+    for (int n : {2, 3})
+        frame->pupilDlg()->SetPupilCheck(rowOf(n), CPupilDlg::ColCheck, 1);
+    request();
+    ASSERT_TRUE(waitFor([&] { return fs::exists(pupilFolder + "Іваненко Марія/task2.1.xml"); }, 20000));
+    EXPECT_NE(testsupport::readFile(pupilFolder + "Іваненко Марія/task2.1.xml").find("<SOLUTION>"), std::string::npos);
+    for (const auto& player : players)
+        EXPECT_EQ(testsupport::readFile(player->messageLog()), "");
+}
+
+}  // namespace
+}  // namespace tutelary
