@@ -23,7 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The folders as a school may name them: a comma and the words in them.
     const std::string below = PagePathBelow(url, {"/srv/task, chapter consp/", "/home/Тесалі/.local/share/"});
-    if (below.size() > url.size())
+    // A local path's part is never longer than the path (a file: URL's
+    // decoding may turn a stray byte into a replacement character).
+    if (url.rfind("file:", 0) != 0 && below.size() > url.size())
         std::abort();
     (void)IsChapterPagePath(url, {"/srv/task, chapter consp/"});
     (void)TaskLinkArgument(below);
