@@ -62,10 +62,13 @@ void CCoursewrightMainFrame::OnStartLesson()
     }
     if (plan.summaryText) {
         try {
-            coursewright::CreateTempFolders(m_installRoot);
-            shared::CBufferedFile summary(m_installRoot + kLessonSummaryFile, shared::CBufferedFile::kUtf8);
+            coursewright::CreateTempFolders();
+            shared::CBufferedFile summary(m_tempFolder + kLessonSummaryFile, shared::CBufferedFile::kUtf8);
             summary.WriteString(*plan.summaryText);
             summary.Close();
+        } catch (const LessonText& text) {
+            DoMessageBox(text.what());
+            return;
         } catch (const std::exception& error) {
             std::fprintf(stderr, "Coursewright: the lesson's summary page: %s\n", error.what());
             DoMessageBox(kErrorSendLesson);

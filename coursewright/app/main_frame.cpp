@@ -2,6 +2,7 @@
 // built from the language table, full screen and the close that takes the
 // sibling programs along.
 #include "coursewright/app/main_frame.h"
+#include "coursewright/lessons/lesson_files.h"
 
 #include <QAction>
 #include <QApplication>
@@ -92,7 +93,7 @@ CCoursewrightMainFrame::CCoursewrightMainFrame(const CCoursewrightApp& app)
 }
 
 CCoursewrightMainFrame::CCoursewrightMainFrame(std::string installRoot)
-    : m_installRoot(std::move(installRoot)), m_tempFolder(m_installRoot + "kernel/temp/")
+    : m_installRoot(std::move(installRoot)), m_tempFolder(WorkFolder())
 {
     setObjectName(QString::fromLatin1(kWindowClassName));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -153,6 +154,7 @@ int CCoursewrightMainFrame::OnCreate()
     m_chapterView = new CCoursewrightChapterView(*this, this);
     setCentralWidget(m_chapterView);
     m_chapterView->SetSuffix(".xml");
+    m_chapterView->setFileMap(TeacherViewFileMap(m_installRoot));
 
     CreatePanes();
     SetLessonHost(OwnLessonHost());
@@ -199,6 +201,7 @@ void CCoursewrightMainFrame::CreatePanes()
     m_contentBar->setObjectName(QStringLiteral("contentBar"));
     m_contentBar->Create(this, m_contentFrame, lang("contentTitle"), kContentBarId, 0);
     m_contentBar->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    m_contentFrame->View()->setFileMap(TeacherViewFileMap(m_installRoot));
     m_contentFrame->View()->Navigate2("about:blank");
     addDockWidget(Qt::LeftDockWidgetArea, m_contentBar);
 
@@ -227,6 +230,7 @@ void CCoursewrightMainFrame::CreatePanes()
     addDockWidget(Qt::RightDockWidgetArea, m_tasksBar);
     m_tasksBar->hide();
 
+    m_lessonFrame->View()->setFileMap(TeacherViewFileMap(m_installRoot));
     m_lessonFrame->View()->Navigate2("about:blank");
     addDockWidget(Qt::RightDockWidgetArea, m_lessonBar);
     m_lessonBar->hide();
@@ -372,6 +376,9 @@ void CCoursewrightMainFrame::LoadLibraries()
     try {
         BuildLibraryList();
         RefreshViews();
+    } catch (const LessonText& text) {
+        // A working folder the teacher may not write into, named.
+        DoMessageBox(text.what());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "Coursewright: the library list: %s\n", error.what());
         DoMessageBox(shared::GetLangString("erXmlDoc"));
@@ -390,7 +397,7 @@ std::string CCoursewrightMainFrame::GetStartPageUrl() const { return StartPageUr
 
 void CCoursewrightMainFrame::BuildLibraryList() { coursewright::BuildLibraryList(m_installRoot); }
 
-void CCoursewrightMainFrame::CreateTempFolders() { coursewright::CreateTempFolders(m_installRoot); }
+void CCoursewrightMainFrame::CreateTempFolders() { coursewright::CreateTempFolders(); }
 
 // ---- full screen ----
 

@@ -22,6 +22,7 @@
 
 #include "coursewright/app/command_ids.h"
 #include "coursewright/app/main_frame.h"
+#include "coursewright/lessons/lesson_files.h"
 #include "coursewright/app/pupil_dlg.h"
 #include "coursewright/app/save_lesson_dlg.h"
 #include "coursewright/model/teacher_login.h"
@@ -111,7 +112,7 @@ TEST_F(LessonFrame, NewSaveChangeSaveAgainAndOpen)
     });
     frame->action(kCmdNewLesson)->trigger();
     EXPECT_TRUE(emptyThemeRefused);
-    const std::string current = root->path() + "kernel/temp/blesson/curlesson.xml";
+    const std::string current = WorkFolder() + kCurrentLessonFile;
     EXPECT_EQ(frame->CurrentLessonPath(), current);
     const xml::Document made = xml::Document::loadFile(current);
     EXPECT_EQ(made.root()->attribute("title"), "Лінійні рівняння");
@@ -218,7 +219,7 @@ TEST_F(LessonFrame, DeletingTheSavedFileOfANewLessonLeavesItUnsaved)
     saveIntoNewTheme(QStringLiteral("4"));
     frame->action(kCmdSaveLesson)->trigger();
     const std::string saved = lessons + "lesson_4.xml";
-    const std::string working = root->path() + "kernel/temp/blesson/curlesson.xml";
+    const std::string working = WorkFolder() + kCurrentLessonFile;
     ASSERT_EQ(frame->SavedLessonPath(), saved);
     ASSERT_EQ(frame->CurrentLessonPath(), working);
 
@@ -262,7 +263,7 @@ TEST_F(LessonFrame, BadTemplatesKeepTheLessonAndYesThenOkSaves)
     };
     newLesson(QStringLiteral("5"), QStringLiteral("Перший"));
     ASSERT_NE(frame->LessonDocument(), nullptr);
-    const std::string current = root->path() + "kernel/temp/blesson/curlesson.xml";
+    const std::string current = WorkFolder() + kCurrentLessonFile;
     const std::string lesson = frame->LessonDocument()->xml();
     const std::string working = testsupport::readFile(current);
 

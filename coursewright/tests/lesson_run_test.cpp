@@ -198,7 +198,7 @@ TEST_F(LessonRun, ModesSummaryPageAndStop)
     assign({2}, teacher + "lesson_b.xml", "Урок Б");
     for (int row = 0; row < 3; ++row)
         ASSERT_EQ(list->GetPupilCheck(row, CPupilDlg::ColGroup), 0);
-    const std::string summary = root->path() + kLessonSummaryFile;
+    const std::string summary = WorkFolder() + kLessonSummaryFile;
     frame->OnStartLesson();
     EXPECT_TRUE(frame->IsLessonRunning());
     waitForAll(2);
@@ -365,7 +365,7 @@ TEST_F(LessonRun, TeachersLessonSavedReopenedAndStarted)
     // A new lesson with a task of the teacher's own library, saved.
     answerNewLesson(QStringLiteral("1"), QStringLiteral("Квадратні рівняння"));
     frame->OnNewLesson();
-    const std::string current = root->path() + kCurrentLessonFile;
+    const std::string current = WorkFolder() + kCurrentLessonFile;
     {
         xml::Document lesson = xml::Document::loadFile(current);
         xml::Node link = lesson.createElement("TASKLINK");

@@ -38,6 +38,7 @@
 #include "coursewright/app/about_dlg.h"
 #include "coursewright/app/command_ids.h"
 #include "coursewright/app/main_frame.h"
+#include "coursewright/lessons/lesson_files.h"
 #include "coursewright/app/pupil_dlg.h"
 #include "coursewright/tests/modal_steps.h"
 #include "coursewright/tests/stage_root.h"
@@ -161,7 +162,8 @@ TEST_F(Frame, CreationMenusPanesAndLibraries)
     EXPECT_TRUE(frame->IsServerRunning());
     EXPECT_EQ(frame->centralWidget(), frame->chapterView());
     EXPECT_EQ(frame->chapterView()->Suffix(), ".xml");
-    EXPECT_TRUE(std::filesystem::exists(root->path() + "kernel/temp/biblio.xml"));
+    EXPECT_TRUE(std::filesystem::exists(WorkFolder() + "biblio.xml"));
+    EXPECT_FALSE(std::filesystem::exists(root->path() + "kernel/temp/biblio.xml"));
     EXPECT_TRUE(messages.messages.empty()) << messages.messages[0].text;
     EXPECT_EQ(frame->printView(), nullptr);
 
@@ -233,21 +235,31 @@ TEST_F(Frame, FullScreenOnOffMinimisedRestored)
     EXPECT_EQ(frame->windowState(), Qt::WindowMaximized);
 }
 
-// A library list that cannot be written (a plain file stands where
-// kernel/temp goes): "erXmlDoc", the file left as it was.
+// A working folder that cannot be made (a plain file stands where it goes)
+// is named with what to ask the administrator; a library list that cannot
+// be written in it says "erXmlDoc". Either way what stands is left as it was.
 TEST_F(Frame, UnwritableLibraryListSaysSo)
 {
     namespace fs = std::filesystem;
-    const std::string temp = root->path() + "kernel/temp";
-    fs::rename(temp, temp + ".aside");
-    std::ofstream(temp) << "not a folder";
+    const std::string work = WorkFolder().substr(0, WorkFolder().size() - 1);
+    fs::rename(work, work + ".aside");
+    std::ofstream(work) << "not a folder";
+    messages.messages.clear();
+    frame->LoadLibraries();
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text, shared::NoWriteAccessText(WorkFolder()));
+    EXPECT_EQ(testsupport::readFile(work), "not a folder");
+    fs::remove(work);
+    fs::rename(work + ".aside", work);
+
+    fs::remove(WorkFolder() + "biblio.xml");
+    fs::create_directory(WorkFolder() + "biblio.xml");
     messages.messages.clear();
     frame->LoadLibraries();
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text, shared::GetLangString("erXmlDoc"));
-    EXPECT_EQ(testsupport::readFile(temp), "not a folder");
-    fs::remove(temp);
-    fs::rename(temp + ".aside", temp);
+    EXPECT_TRUE(fs::is_directory(WorkFolder() + "biblio.xml"));
+    fs::remove(WorkFolder() + "biblio.xml");
 }
 
 TEST_F(Frame, HelpToolsAndAbout)

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPageLayout>
@@ -16,9 +17,12 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 namespace platform::html {
@@ -142,6 +146,30 @@ bool layOutPages(QPrinter& printer, const QByteArray& pdf, const QPageLayout& la
     printer.setFullPage(fullPage);
     return ended;
 }
+// Loads mapped local files from their stand-ins (the keys and values are
+// clean absolute paths).
+class FileMapInterceptor final : public QWebEngineUrlRequestInterceptor {
+public:
+    explicit FileMapInterceptor(QObject* parent) : QWebEngineUrlRequestInterceptor(parent) {}
+    void setMap(HtmlView::FileMap map)
+    {
+        m_map.clear();
+        for (const auto& [from, to] : map)
+            m_map.emplace(QDir::cleanPath(QString::fromStdString(from)), QString::fromStdString(to));
+    }
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        const QUrl url = info.requestUrl();
+        if (!url.isLocalFile())
+            return;
+        const auto found = m_map.find(QDir::cleanPath(url.toLocalFile()));
+        if (found != m_map.end())
+            info.redirect(QUrl::fromLocalFile(found->second));
+    }
+
+private:
+    std::map<QString, QString> m_map;
+};
 
 class WebEngine;
 
@@ -216,6 +244,15 @@ public:
         m_page->scripts().insert(script);
     }
 
+    void setFileMap(HtmlView::FileMap map) override
+    {
+        if (!m_interceptor) {
+            m_interceptor = new FileMapInterceptor(m_page);
+            m_page->setUrlRequestInterceptor(m_interceptor);
+        }
+        m_interceptor->setMap(std::move(map));
+    }
+
     bool weigh(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame)
     {
         const bool accepted = !m_filter || m_filter(url, navigationType(type), isMainFrame);
@@ -240,6 +277,7 @@ private:
     NavigationPage* m_page;  // a child of the view
     HtmlEngineEvents m_events;
     HtmlView::NavigationFilter m_filter;
+    FileMapInterceptor* m_interceptor = nullptr;  // a child of the page, made with the first map
     bool m_canBack = false;
     bool m_canForward = false;
     int m_printJob = 0;  // the print whose answer is awaited

@@ -62,6 +62,9 @@ public:
     // application world and injects the bridge script, with `pageScript`,
     // into every page loaded after.
     virtual void enableBridge(QObject* bridge, const QString& pageScript) = 0;
+    // Every request of this page (pages, sheets, documents a sheet reads)
+    // for a local file named in `map` loads the file it maps to instead.
+    virtual void setFileMap(HtmlView::FileMap map) = 0;
 };
 
 // The module's one entry point: a page for `parent`.

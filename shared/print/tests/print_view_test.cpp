@@ -27,6 +27,7 @@
 #include "platform/html/html_view.h"
 #include "platform/html/page_setup.h"
 #include "platform/message_box.h"
+#include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/xml.h"
 #include "shared/language.h"
@@ -140,7 +141,8 @@ TEST_F(PrintView, ShowsEachKindOfDocumentThroughItsStylesheet)
     EXPECT_TRUE(has(shown, "Base print: Побудуйте трикутник")) << shown;
     EXPECT_TRUE(has(testsupport::readFile(CPrintHtmlView::TemporaryPagePath()), "Base print: Побудуйте"));
     EXPECT_EQ(CPrintHtmlView::TemporaryPagePath(),
-              testsupport::sandboxPath() + "cache/Pelmarin/Tessaly/navigateTempFile.htm");
+              testsupport::sandboxPath() + "cache/Pelmarin/Tessaly/" + platform::paths::programName() +
+                  "/navigateTempFile.htm");
 
     EXPECT_TRUE(window.PrintDocument(algebra));
     shown = text(window);
@@ -191,7 +193,8 @@ TEST_F(PrintView, ShowsEachKindOfDocumentThroughItsStylesheet)
     EXPECT_EQ(messages.messages[1].text,
               "Не вдалося підготувати версію для друку.\n" + root.file(base + "libofsa/doc/consp.xslt"));
 
-    // Books are copied by their path and shown through their xml-stylesheet.
+    // Book pages are shown where they lie, through their xml-stylesheet;
+    // nothing is written beside them.
     const std::string book = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                              "<?xml-stylesheet type=\"text/xsl\" href=\"../book.xslt\"?><Book><P>Глава перша</P></Book>";
     const std::string textBook = root.write(base + "TextBook/ch1/page.xml", book);
@@ -199,18 +202,12 @@ TEST_F(PrintView, ShowsEachKindOfDocumentThroughItsStylesheet)
     shown = text(window);
     EXPECT_TRUE(has(shown, "TextBook page")) << shown;
     EXPECT_TRUE(has(shown, "Глава перша")) << shown;
-    EXPECT_EQ(testsupport::readFile(root.file(base + "TextBook/temp/temp.xml")), book);
     const std::string taskBook = root.write(base + "TaskBook/t1/page.xml", book);
     EXPECT_TRUE(window.ShowDocument(taskBook));
     EXPECT_TRUE(has(text(window), "TaskBook page"));
-    EXPECT_EQ(testsupport::readFile(root.file(base + "TaskBook/temp/temp.xml")), book);
-
-    // A copy that cannot be made is an error, not the previous copy.
-    fs::remove_all(root.file(base + "TaskBook/temp"));
-    root.write(base + "TaskBook/temp", "a file where the folder belongs");
-    EXPECT_FALSE(window.ShowDocument(taskBook));
-    ASSERT_EQ(messages.messages.size(), 3u);
-    EXPECT_TRUE(has(messages.messages[2].text, "TaskBook/temp")) << messages.messages[2].text;
+    EXPECT_FALSE(fs::exists(root.file(base + "TextBook/temp")));
+    EXPECT_FALSE(fs::exists(root.file(base + "TaskBook/temp")));
+    EXPECT_EQ(messages.messages.size(), 2u);
 }
 
 TEST_F(PrintView, WindowMenusTextsAndPrinting)
