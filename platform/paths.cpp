@@ -128,7 +128,7 @@ std::string fileUrl(std::string_view localPath)
         out += '/';
     for (const unsigned char c : toSlashes(localPath)) {
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~' || c == '/') {
+            c == '_' || c == '~' || c == '/' || c == ',') {
             out += static_cast<char>(c);
         } else {
             out += '%';

@@ -43,8 +43,9 @@ bool makeUserFolder(std::string_view folder);
 // Whether the user may create files in an existing folder.
 bool folderWritable(std::string_view folder);
 // A local path as a file: URL ("file:///..."), every byte but ASCII letters,
-// digits and "-._~/" percent-encoded, so a sheet or page can name a file of
-// the install root from anywhere.
+// digits and "-._~/," percent-encoded, so a sheet or page can name a file of
+// the install root from anywhere. The comma stays: the browser engine's
+// sheets read their own documents again by a URL with it as it stands.
 std::string fileUrl(std::string_view localPath);
 // Canonical form of an existing folder, ending with "/"; nullopt when missing.
 std::optional<std::string> canonicalFolder(std::string_view path);

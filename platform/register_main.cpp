@@ -4,6 +4,9 @@
 //                        every program finds the suite wherever it was installed,
 //                        then registers every component library in this program's
 //                        own folder
+//   --teacher-computer NAME  writes the teacher's computer for the pupils'
+//                        program into the machine hive ("TeacherComputer";
+//                        an empty NAME clears it)
 //   --register LIB       runs LIB's DllRegisterServer
 //   --unregister LIB     runs LIB's DllUnregisterServer
 // A component library is a *.so exporting DllRegisterServer; the suite's own
@@ -34,6 +37,7 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: tessaly-register --install-root FOLDER\n"
+                 "       tessaly-register --teacher-computer NAME\n"
                  "       tessaly-register --register LIBRARY\n"
                  "       tessaly-register --unregister LIBRARY\n");
     return 2;
@@ -83,6 +87,18 @@ bool writeInstallRoot(const std::string& root)
     return true;
 }
 
+bool writeTeacherComputer(const std::string& name)
+{
+    using namespace platform::registry;
+    const long rc = writeString(Hive::Machine, kSuiteKey, "TeacherComputer", name);
+    if (rc != kOk) {
+        std::fprintf(stderr, "tessaly-register: cannot write %s (error %ld)\n", hivePath(Hive::Machine).c_str(), rc);
+        return false;
+    }
+    std::printf("TeacherComputer=%s written to %s\n", name.c_str(), hivePath(Hive::Machine).c_str());
+    return true;
+}
+
 // Every *.so of the folder that may be a component, in name order.
 std::vector<std::string> candidateLibraries(const std::string& folder)
 {
@@ -129,6 +145,8 @@ int main(int argc, char** argv)
     const std::string_view option = argv[1];
     if (option == "--install-root")
         return install(argv[2]);
+    if (option == "--teacher-computer")
+        return writeTeacherComputer(argv[2]) ? 0 : 1;
     if (option == "--register" || option == "--unregister")
         return runOne(absolutePath(argv[2]), option == "--unregister", false) ? 0 : 1;
     return usage();

@@ -93,6 +93,18 @@ std::string LanguageFileNotLoadedText(std::string_view path)
     return "Не вдалося завантажити мовний файл " + std::string(path) + ". Перевірте встановлення програми.";
 }
 
+std::string NoWriteAccessText(std::string_view path)
+{
+    std::string text = GetLangString(
+        "erNoWriteAccess",
+        "Не вдалося записати:\n%1\nПопросіть адміністратора комп'ютера дати вам право запису сюди.");
+    if (const std::size_t at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, path);
+    else
+        text += "\n" + std::string(path);
+    return text;
+}
+
 namespace {
 
 std::string& programTitleKey()

@@ -60,6 +60,10 @@ std::string GetLangString(std::string_view key, std::string_view fallback);
 // What a program shows when its language file does not load: the words
 // cannot come from that file, so they are held here, naming the file.
 std::string LanguageFileNotLoadedText(std::string_view path);
+// The user's text for a folder or file the program may not write into
+// ("erNoWriteAccess", else the same words held here), naming it and saying
+// to ask the computer's administrator for the right to write there.
+std::string NoWriteAccessText(std::string_view path);
 
 // The key of the program's title in its table, which the shared services
 // caption their boxes with (a help file not found): "appTitle" unless the

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/message_box.h"
+#include "platform/paths.h"
 #include "shared/language.h"
 #include "shared/settings.h"
 
@@ -24,7 +25,7 @@ bool lowByte(int result) { return (result & 0xFF) != 0; }
 }  // namespace
 
 CSolveKernel::CSolveKernel(std::string_view libraryPath)
-    : std::ofstream("solution.txt", std::ios::out | std::ios::trunc), m_libraryPath(libraryPath)
+    : std::ofstream(platform::paths::userLogFile("solution.txt"), std::ios::out | std::ios::trunc), m_libraryPath(libraryPath)
 {
     m_library.load(m_libraryPath);
 }

@@ -23,7 +23,7 @@ using ExecRemoveFn = void (*)(char* reply, int zero);
 inline constexpr std::string_view kNoResult = "\"NORES\"";
 
 // The executor. It is itself the kernel's log stream: "solution.txt" in the
-// working directory, emptied when the executor is made.
+// user's log folder of the program, emptied when the executor is made.
 class CSolveKernel : public std::ofstream {
 public:
     // Loads the library; a failed load is not reported here (initClew then

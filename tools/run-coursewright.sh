@@ -13,15 +13,6 @@ set -u
 
 source "$(dirname "${BASH_SOURCE[0]}")/run-common.sh"
 run_arguments run-coursewright "$@"
-# The lesson pages' links are told apart by words in their whole URL: under a
-# root that holds one, every page would read as a task, summary or chapter.
-case "$root" in
-*consp* | *task* | *Task* | *chapter* | *,*)
-    echo "run-coursewright: the install root $root holds \"consp\", \"task\", \"chapter\" or \",\"," \
-        "which the lesson pages' links cannot tell apart; install elsewhere (make run PREFIX=<folder>)" >&2
-    exit 2
-    ;;
-esac
 program="$root/kernel/bin/Coursewright"
 [[ -x "$program" ]] || { echo "run-coursewright: $program is missing" >&2; exit 2; }
 

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "coursewright/app/main_frame.h"
+#include "coursewright/lessons/lesson_files.h"
 #include "coursewright/app/personification.h"
 #include "coursewright/model/start_steps.h"
 #include "platform/ipc/ipc.h"
@@ -95,7 +96,7 @@ std::optional<int> CCoursewrightApp::StartUp()
     const shared::CSettings& settings = shared::CSettings::Instance();
     m_installRoot = settings.GetInstallPath();
     enterProgramFolder(m_installRoot);
-    m_tempFolder = m_installRoot + "kernel/temp/";
+    m_tempFolder = WorkFolder();
 
     if (!loadLanguage()) {
         DoMessageBox(kLanguageNotLoadedText);
@@ -120,8 +121,10 @@ std::optional<int> CCoursewrightApp::StartUp()
         login.SetUsersFolder(m_installRoot, kTeachersFolder, kClassPrefix);
         if (login.exec() != QDialog::Accepted)
             return 0;
-        if (!SwapTaskBookSheet(m_installRoot))
-            std::fprintf(stderr, "Coursewright: the teacher's task-book sheet could not be put in place under %s\n",
+        // The views show the teacher's task-book sheet (TeacherViewFileMap);
+        // the installed sheet stays the pupils'.
+        if (TeacherTaskBookSheet(m_installRoot).empty())
+            std::fprintf(stderr, "Coursewright: the teacher's task-book sheet is missing under %s\n",
                          (m_installRoot + "kernel/data/common/taskbook/").c_str());
     } catch (const std::runtime_error& error) {
         DoMessageBox(std::string("Exeption ") + error.what());

@@ -55,7 +55,8 @@ public:
     platform::MessageAnswer DoMessageBox(const std::string& text,
                                          platform::MessageButtons buttons = platform::MessageButtons::Ok);
 
-    // The install root ("/" at the end) and its "kernel/temp/".
+    // The install root ("/" at the end) and the teacher's working folder
+    // (WorkFolder(), never in the install tree).
     const std::string& InstallRoot() const { return m_installRoot; }
     const std::string& TempFolder() const { return m_tempFolder; }
     CCoursewrightMainFrame* Frame() const { return m_frame.get(); }

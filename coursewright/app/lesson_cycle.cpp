@@ -41,7 +41,7 @@ void CCoursewrightMainFrame::OnNewLesson()
     CNewLessonDlg dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const std::string path = m_installRoot + kCurrentLessonFile;
+    const std::string path = m_tempFolder + kCurrentLessonFile;
     // The template is read whole first: one that does not load, or is no
     // lesson, leaves the current lesson as it was.
     auto lesson = std::make_unique<xml::Document>();
@@ -52,8 +52,11 @@ void CCoursewrightMainFrame::OnNewLesson()
             throw xml::Error(xml::ErrorKind::Malformed, kLessonTemplateFile, 0, "not a lesson template");
         lesson->root()->setAttribute("title", dialog.m_strTitle);
         lesson->root()->setAttribute("num", dialog.m_strNumber);
-        coursewright::CreateTempFolders(m_installRoot);
+        coursewright::CreateTempFolders();
         lesson->save(path);
+    } catch (const LessonText& text) {
+        DoMessageBox(text.what());
+        return;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "Coursewright: a new lesson: %s\n", error.what());
         DoMessageBox(shared::GetLangString("errNewLesCreate"));
@@ -84,7 +87,7 @@ bool CCoursewrightMainFrame::SaveLesson()
         // The working file is what the lesson's edits wrote: it is filed as
         // it stands.
         // One that does not load is named to the teacher.
-        if (m_currentLessonPath == m_installRoot + kCurrentLessonFile) {
+        if (m_currentLessonPath == m_tempFolder + kCurrentLessonFile) {
             xml::Document current;
             try {
                 current = xml::Document::loadFile(m_currentLessonPath, {.preserveWhiteSpace = true});
@@ -125,7 +128,7 @@ bool CCoursewrightMainFrame::SaveLesson()
 
 void CCoursewrightMainFrame::ForgetLessonFile()
 {
-    if (m_currentLessonPath != m_installRoot + kCurrentLessonFile)
+    if (m_currentLessonPath != m_tempFolder + kCurrentLessonFile)
         m_currentLessonPath.clear();
     m_savedLessonPath.clear();
 }

@@ -2,6 +2,7 @@
 // built from the language table, full screen and the close that takes the
 // sibling programs along.
 #include "coursewright/app/main_frame.h"
+#include "coursewright/lessons/lesson_files.h"
 
 #include <QAction>
 #include <QApplication>
@@ -92,7 +93,7 @@ CCoursewrightMainFrame::CCoursewrightMainFrame(const CCoursewrightApp& app)
 }
 
 CCoursewrightMainFrame::CCoursewrightMainFrame(std::string installRoot)
-    : m_installRoot(std::move(installRoot)), m_tempFolder(m_installRoot + "kernel/temp/")
+    : m_installRoot(std::move(installRoot)), m_tempFolder(WorkFolder())
 {
     setObjectName(QString::fromLatin1(kWindowClassName));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -106,6 +107,7 @@ CCoursewrightMainFrame::CCoursewrightMainFrame(std::string installRoot)
 CCoursewrightMainFrame::~CCoursewrightMainFrame()
 {
     CloseNetwork();
+    RestorePageSetup();
     m_listener.reset();
     // The bars do not own their panes: they go with the frame.
     for (shared::CDockingPaneBar* bar : {m_contentBar, m_lessonBar, m_pupilBar, m_tasksBar})
@@ -152,6 +154,7 @@ int CCoursewrightMainFrame::OnCreate()
     m_chapterView = new CCoursewrightChapterView(*this, this);
     setCentralWidget(m_chapterView);
     m_chapterView->SetSuffix(".xml");
+    m_chapterView->setFileMap(TeacherViewFileMap(m_installRoot));
 
     CreatePanes();
     SetLessonHost(OwnLessonHost());
@@ -168,7 +171,25 @@ int CCoursewrightMainFrame::OnCreate()
     LoadLibraries();
     LoadNotes();
     SetLessonMode(3);
+    SetOwnPageSetup();
     return 0;
+}
+
+void CCoursewrightMainFrame::SetOwnPageSetup()
+{
+    // Pages print with their title on top and "page(count)" centred below.
+    m_savedPageSetup = platform::html::readPageSetup();
+    if (const long rc = platform::html::writePageSetup({"&w", "&b&p(&P)"}); rc != 0)
+        std::fprintf(stderr, "Coursewright: the print header and footer are not written (error %ld)\n", rc);
+}
+
+void CCoursewrightMainFrame::RestorePageSetup()
+{
+    if (!m_savedPageSetup)
+        return;
+    if (const long rc = platform::html::writePageSetup(*m_savedPageSetup); rc != 0)
+        std::fprintf(stderr, "Coursewright: the print header and footer are not written back (error %ld)\n", rc);
+    m_savedPageSetup.reset();
 }
 
 void CCoursewrightMainFrame::CreatePanes()
@@ -180,6 +201,7 @@ void CCoursewrightMainFrame::CreatePanes()
     m_contentBar->setObjectName(QStringLiteral("contentBar"));
     m_contentBar->Create(this, m_contentFrame, lang("contentTitle"), kContentBarId, 0);
     m_contentBar->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    m_contentFrame->View()->setFileMap(TeacherViewFileMap(m_installRoot));
     m_contentFrame->View()->Navigate2("about:blank");
     addDockWidget(Qt::LeftDockWidgetArea, m_contentBar);
 
@@ -208,6 +230,7 @@ void CCoursewrightMainFrame::CreatePanes()
     addDockWidget(Qt::RightDockWidgetArea, m_tasksBar);
     m_tasksBar->hide();
 
+    m_lessonFrame->View()->setFileMap(TeacherViewFileMap(m_installRoot));
     m_lessonFrame->View()->Navigate2("about:blank");
     addDockWidget(Qt::RightDockWidgetArea, m_lessonBar);
     m_lessonBar->hide();
@@ -353,6 +376,9 @@ void CCoursewrightMainFrame::LoadLibraries()
     try {
         BuildLibraryList();
         RefreshViews();
+    } catch (const LessonText& text) {
+        // A working folder the teacher may not write into, named.
+        DoMessageBox(text.what());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "Coursewright: the library list: %s\n", error.what());
         DoMessageBox(shared::GetLangString("erXmlDoc"));
@@ -371,7 +397,7 @@ std::string CCoursewrightMainFrame::GetStartPageUrl() const { return StartPageUr
 
 void CCoursewrightMainFrame::BuildLibraryList() { coursewright::BuildLibraryList(m_installRoot); }
 
-void CCoursewrightMainFrame::CreateTempFolders() { coursewright::CreateTempFolders(m_installRoot); }
+void CCoursewrightMainFrame::CreateTempFolders() { coursewright::CreateTempFolders(); }
 
 // ---- full screen ----
 
@@ -414,6 +440,7 @@ void CCoursewrightMainFrame::closeEvent(QCloseEvent* event)
         return;
     }
     CloseNetwork();
+    RestorePageSetup();
     // The program ends with its main window: the print window goes too.
     if (m_printView)
         m_printView->hide();

@@ -10,6 +10,8 @@ namespace coursewright {
 
 namespace fs = std::filesystem;
 
+std::string WorkFolder() { return platform::paths::userDataFolder() + "coursewright/"; }
+
 std::string FileValueOf(std::string_view installRoot, std::string_view fullPath)
 {
     const std::string root = platform::paths::withFinalSlash(platform::paths::toSlashes(installRoot));

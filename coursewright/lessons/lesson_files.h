@@ -18,9 +18,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-inline constexpr const char* kCurrentLessonFile = "kernel/temp/blesson/curlesson.xml";
+// Below the working folder (WorkFolder()).
+inline constexpr const char* kCurrentLessonFile = "blesson/curlesson.xml";
+inline constexpr const char* kLessonSummaryFile = "blesson/lessonConsp.xml";
 inline constexpr const char* kLessonTemplateFile = "kernel/templates/ltemplate.xml";
-inline constexpr const char* kLessonSummaryFile = "kernel/temp/blesson/lessonConsp.xml";
 inline constexpr const char* kTocFileName = "toc.xml";
 inline constexpr const char* kThemeElement = "THEME";
 inline constexpr const char* kContainerElement = "THEMES";
@@ -29,6 +30,12 @@ inline constexpr const char* kDefaultTaskTitle = "Задача";
 // The text in front of a task taken out of a set the pupils returned.
 inline constexpr std::string_view kSetTaskPrologue =
     "<?xml version=\"1.0\"?><?xml-stylesheet type=\"text/xsl\" href=\"task.xslt\"?>";
+
+// The teacher's own working folder of the program, never in the install tree:
+// the user's data folder + "coursewright/". It holds the library list with
+// its two sheets, the lesson being built (blesson/curlesson.xml) and the
+// summary page of a running lesson (blesson/lessonConsp.xml).
+std::string WorkFolder();
 
 // The `file` value of a full path: the install root removed from the front,
 // "/" separators; empty when the path does not lie under the root.

@@ -65,7 +65,7 @@ LessonStartPlan PlanLessonStart(std::string_view installRoot, const std::vector<
             // lesson text.
             if (choosing) {
                 plan.summaryText = SummaryLessonText(row.groupTicked, row.title, file);
-                plan.teacherLesson = std::string(installRoot) + kLessonSummaryFile;
+                plan.teacherLesson = WorkFolder() + kLessonSummaryFile;
             }
         } else {
             send.startMessage = BuildLessonStartMessage(lesson, row.groupTicked);

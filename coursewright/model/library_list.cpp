@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "coursewright/lessons/lesson_files.h"
+#include "platform/paths.h"
 #include "platform/xml.h"
 #include "shared/language.h"
 #include "shared/settings.h"
@@ -20,13 +22,31 @@ constexpr const char* kBiblioPrologue =
     "<?xml version = \"1.0\"?>\n <?xml-stylesheet type = \"text/xsl\" href = \"biblio.xslt\"?>\n"
     " <LIBRARIES></LIBRARIES>";
 
-// A sheet that only includes the language folder's own.
-std::string languageSheet(const char* prologue, const std::string& language, const char* included)
+// A sheet that only includes the language folder's own, named by its file
+// URL in the install tree.
+std::string languageSheet(const char* prologue, const std::string& installRoot, const std::string& language,
+                          const char* included)
 {
     return std::string(prologue) +
            "\t\t\t<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-           "\t\t\t<xsl:include href=\"../data/lang/" +
-           language + "/" + included + "\"/>\t\t\t</xsl:stylesheet>";
+           "\t\t\t<xsl:include href=\"" +
+           platform::xml::escape(
+               platform::paths::fileUrl(installRoot + "kernel/data/lang/" + language + "/" + included)) +
+           "\"/>\t\t\t</xsl:stylesheet>";
+}
+
+// The lesson sheet: the language's own imported, with the install root given
+// as it stands (the imported sheet would look for the library list beside
+// the install tree's kernel/temp).
+std::string lessonSheet(const std::string& installRoot, const std::string& language)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+           "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+           "<xsl:import href=\"" +
+           platform::xml::escape(
+               platform::paths::fileUrl(installRoot + "kernel/data/lang/" + language + "/lessonLang.xslt")) +
+           "\"/><xsl:variable name=\"root\">" + platform::xml::escape(installRoot) +
+           "</xsl:variable></xsl:stylesheet>";
 }
 
 // A library's path: "\\" made "/", never two in a row (the registry's
@@ -45,14 +65,15 @@ std::string libraryPath(std::string path)
 
 }  // namespace
 
-void CreateTempFolders(const std::string& installRoot)
+void CreateTempFolders()
 {
-    std::error_code error;
-    const std::string temp = installRoot + "kernel/temp";
-    std::filesystem::create_directories(temp, error);
-    std::filesystem::create_directories(temp + "/blesson", error);
-    std::filesystem::create_directories(temp + "/curlesson", error);
+    const std::string work = WorkFolder();
+    for (const std::string folder : {work, work + "blesson/", work + "curlesson/"})
+        if (!platform::paths::makeUserFolder(folder))
+            throw LessonText(shared::NoWriteAccessText(folder));
 }
+
+std::string InstalledLibraryListPath(const std::string& installRoot) { return installRoot + "kernel/temp/biblio.xml"; }
 
 void AddLibrary(const platform::xml::Document& document, const platform::xml::Node& root, const std::string& path,
                 const std::string& name, const std::string& id, const std::string& alt)
@@ -66,8 +87,8 @@ void AddLibrary(const platform::xml::Document& document, const platform::xml::No
 
 void BuildLibraryList(const std::string& installRoot)
 {
-    CreateTempFolders(installRoot);
-    const std::string tempFolder = installRoot + "kernel/temp/";
+    CreateTempFolders();
+    const std::string tempFolder = WorkFolder();
     const shared::CSettings& settings = shared::CSettings::Instance();
     const std::string modulePath = settings.GetModulePath();
     const std::string classWord = settings.GetClass();
@@ -92,11 +113,10 @@ void BuildLibraryList(const std::string& installRoot)
     list.save(tempFolder + "biblio.xml");
 
     const std::string language = settings.GetLanguage();
-    platform::xml::Document::loadText(languageSheet("<?xml version=\"1.0\"?>", language, "bibliobaseLang.xslt"), {},
-                                      "biblio.xslt")
-        .save(tempFolder + "biblio.xslt");
     platform::xml::Document::loadText(
-        languageSheet("<?xml version=\"1.0\" encoding=\"utf-8\"?>", language, "lessonLang.xslt"), {}, "lesson.xslt")
+        languageSheet("<?xml version=\"1.0\"?>", installRoot, language, "bibliobaseLang.xslt"), {}, "biblio.xslt")
+        .save(tempFolder + "biblio.xslt");
+    platform::xml::Document::loadText(lessonSheet(installRoot, language), {}, "lesson.xslt")
         .save(tempFolder + "lesson.xslt");
 }
 

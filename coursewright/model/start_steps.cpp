@@ -1,10 +1,8 @@
 #include "coursewright/model/start_steps.h"
 
-#include <filesystem>
-#include <system_error>
-
-#include <unistd.h>
-
+#include "coursewright/lessons/lesson_files.h"
+#include "coursewright/model/library_list.h"
+#include "platform/paths.h"
 
 namespace coursewright {
 
@@ -15,25 +13,19 @@ platform::MessageIcon ProgramMessageIcon(platform::MessageButtons buttons)
                : platform::MessageIcon::Warning;
 }
 
-bool SwapTaskBookSheet(const std::string& installRoot)
+std::string TeacherTaskBookSheet(const std::string& installRoot)
 {
-    namespace fs = std::filesystem;
-    const fs::path folder = installRoot + "kernel/data/common/taskbook";
-    const fs::path sheet = folder / "taskbook.v1.xslt";
-    const fs::path variant = folder / "taskbook.v1_teacher.xslt";
-    const fs::path temporary = folder / ("taskbook.v1.xslt." + std::to_string(::getpid()) + ".tmp");
-    std::error_code error;
-    if (!fs::copy_file(variant, temporary, fs::copy_options::overwrite_existing, error)) {
-        fs::remove(temporary, error);
-        return false;
-    }
-    fs::rename(temporary, sheet, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return false;
-    }
-    return true;
+    const std::string variant = installRoot + "kernel/data/common/taskbook/taskbook.v1_teacher.xslt";
+    return platform::paths::fileExists(variant) ? variant : std::string();
+}
+
+std::map<std::string, std::string> TeacherViewFileMap(const std::string& installRoot)
+{
+    std::map<std::string, std::string> map;
+    if (const std::string variant = TeacherTaskBookSheet(installRoot); !variant.empty())
+        map.emplace(installRoot + "kernel/data/common/taskbook/taskbook.v1.xslt", variant);
+    map.emplace(InstalledLibraryListPath(installRoot), WorkFolder() + "biblio.xml");
+    return map;
 }
 
 }  // namespace coursewright

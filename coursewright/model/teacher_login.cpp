@@ -69,15 +69,35 @@ bool pathTaken(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+// The folder above `path` ("/" kept at its end).
+std::string parentFolder(const std::string& path)
+{
+    std::string folder = path;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder.substr(0, folder.rfind('/') + 1);
+}
+
+// A folder the user may not write into is named with what to ask the
+// administrator (a school's install is root's, the teachers' library its
+// teachers' group's).
+[[noreturn]] void throwNoWriteAccess(const std::string& folder)
+{
+    throw std::runtime_error(shared::NoWriteAccessText(folder));
+}
+
 // A folder that stands already counts as made; anything else in its place,
 // or a folder the system refuses, ends the login.
 void makeFolder(const std::string& path)
 {
     if (::mkdir(path.c_str(), 0777) == 0)
         return;
+    const int error = errno;
     struct stat info {};
-    if (errno == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    if (error == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
         return;
+    if (error == EACCES || error == EPERM || error == EROFS)
+        throwNoWriteAccess(parentFolder(path));
     throw std::runtime_error(FormatLangText("erCreateDirectory", path));
 }
 
@@ -89,6 +109,8 @@ void makeFile(const std::string& path, std::string_view text)
     try {
         xml::Document::loadText(text).save(path);
     } catch (const xml::Error&) {
+        if (!platform::paths::folderWritable(parentFolder(path)))
+            throwNoWriteAccess(parentFolder(path));
         throw std::runtime_error(FormatFirst("Do not create file %s", path));
     }
 }
@@ -345,6 +367,12 @@ void CTeacherUsers::Save() const
     try {
         Doc().save(UsersXmlPath());
     } catch (const xml::Error&) {
+        // users.xml is replaced by a file written beside it: the folder too
+        // must be the teachers' to write.
+        if (::access(UsersXmlPath().c_str(), W_OK) != 0 || !platform::paths::folderWritable(parentFolder(UsersXmlPath())))
+            throwNoWriteAccess(::access(UsersXmlPath().c_str(), W_OK) != 0 && platform::paths::fileExists(UsersXmlPath())
+                                   ? UsersXmlPath()
+                                   : parentFolder(UsersXmlPath()));
         throw std::runtime_error(FormatLangText("erLoadFile", UsersXmlPath()));
     }
 }

@@ -63,6 +63,28 @@ std::optional<std::string> PathUnderRoot(std::string_view path, std::string_view
     return plain.substr(root.size());
 }
 
+std::string PagePathBelow(std::string_view url, std::initializer_list<std::string_view> folders)
+{
+    std::string path = platform::paths::toSlashes(url);
+    if (path.rfind("file:", 0) == 0)
+        path = NormalizeFileRef(path);
+    if (path.empty() || path.front() != '/')
+        return path;
+    for (const std::string_view folder : folders)
+        if (const auto below = PathUnderRoot(path, folder))
+            return *below;
+    return path.substr(path.rfind('/') + 1);
+}
+
+bool IsChapterPagePath(std::string_view url, std::initializer_list<std::string_view> folders)
+{
+    const std::string below = PagePathBelow(url, folders);
+    for (const char* word : {"consp", "task", "Task", "chapter"})
+        if (below.find(word) != std::string::npos)
+            return true;
+    return false;
+}
+
 std::optional<std::string> ResolveInsideRoot(std::string_view path, std::string_view installRoot)
 {
     namespace fs = std::filesystem;

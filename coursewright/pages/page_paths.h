@@ -2,6 +2,7 @@
 // The paths the lesson constructor's pages carry (an item's href, a library's
 // srchref): made plain local paths, made relative to the install root, and
 // found on disk inside it.
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,16 @@ std::string NormalizeFileRef(std::string_view ref);
 // compared ASCII case-folded, "/" throughout); nullopt otherwise. An empty
 // rest is nullopt too.
 std::optional<std::string> PathUnderRoot(std::string_view path, std::string_view installRoot);
+
+// The part of a navigation that tells a page's kind and a task link: for a
+// local path (or file: URL) the path below the first of `folders` (the
+// install root, the working folder) it lies in, else its file name; any
+// other text (a "javascript:" link) as it stands. The folders' own names,
+// which an administrator or a user chose, never count.
+std::string PagePathBelow(std::string_view url, std::initializer_list<std::string_view> folders);
+// True for a page the panes send to the chapter view: its part below the
+// folders (PagePathBelow) holds "consp", "task", "Task" or "chapter".
+bool IsChapterPagePath(std::string_view url, std::initializer_list<std::string_view> folders);
 
 // The file an absolute path names, found without regard to ASCII case, with
 // ".." and links followed (a missing file: its folders'), when it lies inside

@@ -21,6 +21,7 @@
 #include "coursewright/app/coursewright_app.h"
 #include "coursewright/app/main_frame.h"
 #include "coursewright/app/personification.h"
+#include "coursewright/lessons/lesson_files.h"
 #include "coursewright/model/teacher_login.h"
 #include "coursewright/tests/stage_root.h"
 #include "shared/widgets/auto_complete_combo.h"
@@ -221,12 +222,13 @@ TEST_F(AppStart, TeacherLogsInAndTheFrameStands)
         ASSERT_NE(app.Frame(), nullptr);
         EXPECT_TRUE(app.Frame()->isMaximized() || app.Frame()->windowState() & Qt::WindowMaximized);
         EXPECT_EQ(app.InstallRoot(), root->path());
-        EXPECT_EQ(app.TempFolder(), root->path() + "kernel/temp/");
+        EXPECT_EQ(app.TempFolder(), WorkFolder());
         EXPECT_EQ(fs::current_path().string() + "/", root->path() + "kernel/bin/");
         EXPECT_TRUE(settings.IsTeacher());
         EXPECT_TRUE(settings.IsUserPersonified());
         EXPECT_EQ(settings.GetUserName(), "Олена Коваль");
-        EXPECT_EQ(testsupport::readFile(sheets + "taskbook.v1.xslt"), teacherSheet);
+        // The views show the teacher's variant; the installed sheet stays the pupils'.
+        EXPECT_EQ(testsupport::readFile(sheets + "taskbook.v1.xslt"), pupilsSheet);
         // The probe kept nothing; this copy holds its own lock.
         EXPECT_TRUE(platform::ipc::NamedMutex(kPlayerMutexName).owned());
         EXPECT_FALSE(platform::ipc::NamedMutex(kInstanceMutexName).owned());

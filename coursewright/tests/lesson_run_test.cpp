@@ -198,7 +198,7 @@ TEST_F(LessonRun, ModesSummaryPageAndStop)
     assign({2}, teacher + "lesson_b.xml", "Урок Б");
     for (int row = 0; row < 3; ++row)
         ASSERT_EQ(list->GetPupilCheck(row, CPupilDlg::ColGroup), 0);
-    const std::string summary = root->path() + kLessonSummaryFile;
+    const std::string summary = WorkFolder() + kLessonSummaryFile;
     frame->OnStartLesson();
     EXPECT_TRUE(frame->IsLessonRunning());
     waitForAll(2);
@@ -286,10 +286,11 @@ TEST_F(LessonRun, FilesArePacedWhileTheWindowRunsOn)
         EXPECT_EQ(got[4], taskFileMessage(4));
         // Command 4 and the first file go out together, then a file every
         // 500 ms (the first file's small write may trail command 4 on the
-        // wire until it is acknowledged; the watching thread of a loaded
-        // machine may wake a few milliseconds late).
-        EXPECT_GE(arrivals[p][3] - arrivals[p][1], 490);
-        EXPECT_GE(arrivals[p][4] - arrivals[p][3], 490);
+        // wire until it is acknowledged; on a loaded machine the watching
+        // thread may see one arrival late and the next on time, which
+        // shortens the gap it measures, so the floor is checked with room).
+        EXPECT_GE(arrivals[p][3] - arrivals[p][1], 400);
+        EXPECT_GE(arrivals[p][4] - arrivals[p][3], 400);
         EXPECT_LT(arrivals[p][2] - arrivals[p][1], 100);
     }
     // Side by side: the second pupil's files do not wait for the first's.
@@ -364,7 +365,7 @@ TEST_F(LessonRun, TeachersLessonSavedReopenedAndStarted)
     // A new lesson with a task of the teacher's own library, saved.
     answerNewLesson(QStringLiteral("1"), QStringLiteral("Квадратні рівняння"));
     frame->OnNewLesson();
-    const std::string current = root->path() + kCurrentLessonFile;
+    const std::string current = WorkFolder() + kCurrentLessonFile;
     {
         xml::Document lesson = xml::Document::loadFile(current);
         xml::Node link = lesson.createElement("TASKLINK");

@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "coursewright/app/main_frame.h"
+#include "coursewright/lessons/lesson_files.h"
 #include "coursewright/model/teacher_login.h"
 #include "coursewright/tests/stage_root.h"
 #include "coursewright/tests/page_script.h"
@@ -115,7 +116,7 @@ protected:
         std::ofstream(teacher + "blessons/tessaly/toc.xml")
             << "<?xml version=\"1.0\"?><TOC><THEME title=\"Уроки\"><THEMES><LESSON file=\"" + relativeTeacher +
                    "blessons/tessaly/l1.xml\" title=\"Перший\" num=\"1\"/></THEMES></THEME></TOC>";
-        fs::create_directories(root->path() + "kernel/temp/blesson");
+        fs::create_directories(WorkFolder() + "blesson");
 
         platform::setMessageRecorder(&messages);
         platform::shell::setRecorder(&shell);
@@ -203,7 +204,7 @@ TEST_F(PaneViews, LessonAndLibraryItemMenusAndCommands)
     const std::string own = teacher + "blessons/tessaly/libalgt/kr/Task_9.xml";
     const std::string ownList = teacher + "blessons/tessaly/libalgt/kr/toc.xml";
     const std::string l1 = teacher + "blessons/tessaly/l1.xml";
-    const std::string curlesson = rootPath + "kernel/temp/blesson/curlesson.xml";
+    const std::string curlesson = WorkFolder() + kCurrentLessonFile;
 
     // The library page: an empty pane's colour first, then the libraries.
     ASSERT_TRUE(waitFor([&] { return eval(*content, QStringLiteral("document.title + document.body.innerText"))

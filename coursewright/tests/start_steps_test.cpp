@@ -1,14 +1,20 @@
 // What the program's start and its library list do without windows: the
-// icons of the program's message boxes, the teacher's task-book sheet, and
-// biblio.xml with its two sheets.
+// icons of the program's message boxes, the files the teacher's views show in
+// place of installed ones, and biblio.xml with its two sheets in the
+// teacher's working folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "coursewright/lessons/lesson_files.h"
 #include "coursewright/model/library_list.h"
 #include "coursewright/model/start_steps.h"
+#include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/xml.h"
 #include "shared/language.h"
@@ -34,36 +40,26 @@ TEST(ProgramMessage, QuestionForYesNoAndRetryCancelElseExclamation)
         EXPECT_EQ(ProgramMessageIcon(buttons), icon) << static_cast<int>(buttons);
 }
 
-TEST(TaskBookSheet, TeacherVariantOrPupilsSheetKept)
+TEST(TaskBookSheet, TheViewsMapThePupilsSheetToTheTeacherVariantAndTouchNoFile)
 {
-    struct Case {
-        bool variant;
-        bool sheet;
-        bool swapped;
-        std::string after;
-    };
-    const Case cases[] = {
-        {true, true, true, "teacher"},
-        {true, false, true, "teacher"},
-        {false, true, false, "pupils"},
-        {false, false, false, ""},
-    };
-    for (const Case& c : cases) {
-        testsupport::TempDir root;
-        const std::string folder = root.path() + "kernel/data/common/taskbook/";
+    for (const bool variant : {true, false}) {
+        SCOPED_TRACE(variant);
+        testsupport::TempDir scratch;
+        const std::string root = scratch.path() + "Тесалі школа, task/";
+        const std::string folder = root + "kernel/data/common/taskbook/";
         fs::create_directories(folder);
-        if (c.variant)
-            root.write("kernel/data/common/taskbook/taskbook.v1_teacher.xslt", "teacher");
-        if (c.sheet)
-            root.write("kernel/data/common/taskbook/taskbook.v1.xslt", "pupils");
-        EXPECT_EQ(SwapTaskBookSheet(root.path()), c.swapped);
-        EXPECT_EQ(testsupport::readFile(folder + "taskbook.v1.xslt"), c.after);
-        if (c.variant) {
-            EXPECT_EQ(testsupport::readFile(folder + "taskbook.v1_teacher.xslt"), "teacher");
-        }
-        // Nothing half-made stays behind.
-        EXPECT_EQ(testsupport::filesIn(folder).size(), (c.variant ? 1u : 0u) + (c.after.empty() ? 0u : 1u))
-            << c.variant << c.sheet;
+        scratch.write("Тесалі школа, task/kernel/data/common/taskbook/taskbook.v1.xslt", "pupils");
+        if (variant)
+            scratch.write("Тесалі школа, task/kernel/data/common/taskbook/taskbook.v1_teacher.xslt", "teacher");
+        std::map<std::string, std::string> expected = {
+            {root + "kernel/temp/biblio.xml", WorkFolder() + "biblio.xml"}};
+        if (variant)
+            expected.emplace(folder + "taskbook.v1.xslt", folder + "taskbook.v1_teacher.xslt");
+        EXPECT_EQ(TeacherViewFileMap(root), expected);
+        EXPECT_EQ(TeacherTaskBookSheet(root), variant ? folder + "taskbook.v1_teacher.xslt" : "");
+        // The installed sheets stay as they are.
+        EXPECT_EQ(testsupport::readFile(folder + "taskbook.v1.xslt"), "pupils");
+        EXPECT_EQ(testsupport::filesIn(folder).size(), variant ? 2u : 1u);
     }
 }
 
@@ -89,7 +85,7 @@ protected:
     }
     std::vector<std::vector<std::string>> libraries() const
     {
-        const platform::xml::Document list = platform::xml::Document::loadFile(root.path() + "kernel/temp/biblio.xml");
+        const platform::xml::Document list = platform::xml::Document::loadFile(WorkFolder() + "biblio.xml");
         std::vector<std::vector<std::string>> rows;
         for (const platform::xml::Node& library : list.root()->children()) {
             std::vector<std::string> row{library.name()};
@@ -128,8 +124,10 @@ TEST_F(LibraryList, SevenLibrariesInOrderWithSlashPaths)
     BuildLibraryList(r);
     BuildLibraryList(r);
     EXPECT_EQ(libraries(), expected);
-    for (const char* folder : {"kernel/temp", "kernel/temp/blesson", "kernel/temp/curlesson"})
-        EXPECT_TRUE(fs::is_directory(r + folder)) << folder;
+    // In the user's own working folder, never the install tree.
+    for (const char* folder : {"", "blesson", "curlesson"})
+        EXPECT_TRUE(fs::is_directory(WorkFolder() + folder)) << folder;
+    EXPECT_FALSE(fs::exists(r + "kernel"));
 
     // A module path from the registry with a final "\": still one "/" each.
     setUser("ModulePath", r + "modules\\tessaly\\");
@@ -146,7 +144,7 @@ TEST_F(LibraryList, SevenLibrariesInOrderWithSlashPaths)
 TEST_F(LibraryList, ProloguesAndLanguageSheets)
 {
     BuildLibraryList(root.path());
-    const std::string temp = root.path() + "kernel/temp/";
+    const std::string temp = WorkFolder();
     const std::string biblio = testsupport::readFile(temp + "biblio.xml");
     EXPECT_EQ(biblio.rfind("<?xml version=\"1.0\"?>\n<?xml-stylesheet type = \"text/xsl\" href = \"biblio.xslt\"?>\n"
                            "<LIBRARIES>",
@@ -158,17 +156,45 @@ TEST_F(LibraryList, ProloguesAndLanguageSheets)
     const std::string lessonSheet = testsupport::readFile(temp + "lesson.xslt");
     EXPECT_EQ(biblioSheet.rfind("<?xml version=\"1.0\"?>\n", 0), 0u) << biblioSheet;
     EXPECT_EQ(lessonSheet.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n", 0), 0u) << lessonSheet;
-    for (const auto& [text, included] : {std::pair{biblioSheet, "../data/lang/ua/bibliobaseLang.xslt"},
-                                         std::pair{lessonSheet, "../data/lang/ua/lessonLang.xslt"}}) {
+    // The language's own sheets are named by their file URLs in the install
+    // tree; the lesson sheet gives the install root itself.
+    const std::string language = platform::paths::fileUrl(root.path() + "kernel/data/lang/ua/");
+    for (const auto& [text, element, included] :
+         {std::tuple{biblioSheet, "xsl:include", language + "bibliobaseLang.xslt"},
+          std::tuple{lessonSheet, "xsl:import", language + "lessonLang.xslt"}}) {
         const platform::xml::Document sheet = platform::xml::Document::loadText(text);
         EXPECT_EQ(sheet.root()->localName(), "stylesheet");
         EXPECT_EQ(sheet.root()->attribute("version"), "1.0");
         EXPECT_EQ(sheet.root()->namespaceUri(), "http://www.w3.org/1999/XSL/Transform");
-        const std::vector<platform::xml::Node> includes = sheet.root()->children();
-        ASSERT_EQ(includes.size(), 1u);
-        EXPECT_EQ(includes[0].name(), "xsl:include");
-        EXPECT_EQ(includes[0].attribute("href"), included);
+        const std::vector<platform::xml::Node> children = sheet.root()->children();
+        ASSERT_GE(children.size(), 1u);
+        EXPECT_EQ(children[0].name(), element);
+        EXPECT_EQ(children[0].attribute("href"), included);
     }
+    const platform::xml::Document lesson = platform::xml::Document::loadText(lessonSheet);
+    const std::vector<platform::xml::Node> children = lesson.root()->children();
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(children[1].name(), "xsl:variable");
+    EXPECT_EQ(children[1].attribute("name"), "root");
+    EXPECT_EQ(children[1].text(), root.path());
+}
+
+// A working folder the teacher may not write into is named, with what to
+// ask the administrator; nothing is written elsewhere.
+TEST_F(LibraryList, AnUnwritableWorkingFolderIsNamed)
+{
+    const std::string data = WorkFolder().substr(0, WorkFolder().size() - std::string("coursewright/").size());
+    fs::create_directories(data);
+    fs::remove_all(WorkFolder());
+    std::ofstream(WorkFolder().substr(0, WorkFolder().size() - 1)) << "a file where the folder belongs";
+    try {
+        BuildLibraryList(root.path());
+        ADD_FAILURE() << "no error";
+    } catch (const LessonText& error) {
+        EXPECT_EQ(error.what(), shared::NoWriteAccessText(WorkFolder()));
+    }
+    fs::remove(WorkFolder().substr(0, WorkFolder().size() - 1));
+    EXPECT_FALSE(fs::exists(root.path() + "kernel"));
 }
 
 TEST_F(LibraryList, StartPageIsTheSummariesDefaultPage)

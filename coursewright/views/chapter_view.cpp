@@ -13,7 +13,9 @@
 
 #include "coursewright/app/command_ids.h"
 #include "coursewright/app/main_frame.h"
+#include "coursewright/lessons/lesson_files.h"
 #include "coursewright/pages/notes_store.h"
+#include "coursewright/pages/page_paths.h"
 #include "coursewright/pages/task_link.h"
 #include "platform/html/page_bridge.h"
 #include "platform/paths.h"
@@ -65,6 +67,11 @@ CCoursewrightChapterView::CCoursewrightChapterView(CCoursewrightMainFrame& frame
     : HtmlView(parent), m_frame(frame)
 {
     setObjectName(QStringLiteral("CCoursewrightChapterView"));
+    // The view hides itself while a page loads; the frame's panes must not
+    // take its place meanwhile, or it comes back squeezed between them.
+    QSizePolicy policy = sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    setSizePolicy(policy);
     setNavigationFilter([this](const QUrl& url, NavigationType /*type*/, bool isMainFrame) {
         return !isMainFrame || !OnBeforeNavigate2(NavigationText(url));
     });
@@ -89,7 +96,9 @@ bool CCoursewrightChapterView::OnBeforeNavigate2(const std::string& rawUrl)
     const std::string url = platform::paths::toSlashes(rawUrl);
     if (url == m_currentPagePath)
         return true;
-    if (const auto argument = TaskLinkArgument(url)) {
+    // A task link is told by its path below the install root: the root's own
+    // name may hold commas.
+    if (const auto argument = TaskLinkArgument(PagePathBelow(url, {m_frame.InstallRoot(), WorkFolder()}))) {
         // The program is started once the engine has had its answer.
         QTimer::singleShot(0, this, [this, argument = *argument] { OnTaskLink(argument); });
         return true;

@@ -47,7 +47,7 @@ void CContentView::ShowInChapterView(const std::string& reference)
 
 bool CContentView::OnBeforeNavigate2(const std::string& url)
 {
-    if (!IsChapterPage(url))
+    if (!m_frame || !IsChapterPage(url, m_frame->InstallRoot()))
         return false;
     ShowInChapterView(url);
     return true;
@@ -95,7 +95,7 @@ void CContentView::OnAddToLesson()
     try {
         if (!AddLessonItem(*lesson, m_itemHref, m_itemType, m_frame->InstallRoot()))
             return;
-        const std::string file = CurrentLessonFile(m_frame->InstallRoot());
+        const std::string file = CurrentLessonFile();
         lesson->save(file);
         if (CLessonView* view = m_frame->lessonView())
             view->ShowLessonFile(file);

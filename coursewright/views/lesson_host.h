@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "coursewright/lessons/lesson_files.h"
 #include "platform/xml.h"
 
 namespace coursewright {
@@ -30,14 +31,12 @@ struct LessonHost {
     }
 };
 
-// The lesson as the lesson pane shows it, under the install root.
-inline std::string CurrentLessonFile(const std::string& installRoot)
-{
-    return installRoot + "kernel/temp/blesson/curlesson.xml";
-}
+// The lesson as the lesson pane shows it, in the teacher's working folder.
+inline std::string CurrentLessonFile() { return WorkFolder() + kCurrentLessonFile; }
 
-// True for a page the panes send to the chapter view: the URL holds
-// "consp", "task", "Task" or "chapter" after its first character.
-bool IsChapterPage(const std::string& url);
+// True for a page the panes send to the chapter view: its path below the
+// install root (or the working folder) holds "consp", "task", "Task" or
+// "chapter" (IsChapterPagePath).
+bool IsChapterPage(const std::string& url, const std::string& installRoot);
 
 }  // namespace coursewright

@@ -40,7 +40,7 @@ void CLessonView::SetFrame(CCoursewrightMainFrame* frame, LessonHost host)
 
 bool CLessonView::OnBeforeNavigate2(const std::string& url)
 {
-    if (!IsChapterPage(url) || !m_frame || !m_frame->chapterView())
+    if (!m_frame || !IsChapterPage(url, m_frame->InstallRoot()) || !m_frame || !m_frame->chapterView())
         return false;
     m_frame->chapterView()->Navigate2(url);
     return true;
@@ -69,7 +69,7 @@ void CLessonView::OnContextMenu(const QVariantMap& element)
 
 void CLessonView::SaveAndShow()
 {
-    const std::string file = CurrentLessonFile(m_frame->InstallRoot());
+    const std::string file = CurrentLessonFile();
     m_host.OpenDocument()->save(file);
     ShowLessonFile(file);
     if (m_host.markChanged)

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QMenu>
 
+#include "coursewright/pages/page_paths.h"
 #include "coursewright/views/chapter_view.h"
 #include "coursewright/views/lesson_host.h"
 #include "coursewright/views/pane_views.h"
@@ -10,14 +11,9 @@
 
 namespace coursewright {
 
-bool IsChapterPage(const std::string& url)
+bool IsChapterPage(const std::string& url, const std::string& installRoot)
 {
-    for (const char* word : {"consp", "task", "Task", "chapter"}) {
-        const std::size_t at = url.find(word, 1);
-        if (at != std::string::npos)
-            return true;
-    }
-    return false;
+    return IsChapterPagePath(url, {installRoot, WorkFolder()});
 }
 
 void SetUpPaneView(platform::html::HtmlView& view, std::function<bool(const std::string& url)> beforeNavigate,

@@ -19,6 +19,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "coursewright/lessons/lesson_files.h"
 #include "coursewright/model/library_list.h"
 #include "coursewright/model/teacher_login.h"
 #include "module_data.h"
@@ -82,6 +83,17 @@ std::vector<std::string> filesBelow(const std::string& folder, const std::string
 }
 
 std::vector<std::string> textbookPages() { return filesBelow(modulePath("lang/ua/textbook/doc"), ".xml"); }
+// The graph and number-axis task pages of a book, one task each.
+std::vector<std::string> graphTaskPages(const std::string& book)
+{
+    return filesBelow(modulePath("lang/ua/" + book + "/tasks"), ".xml");
+}
+std::vector<std::string> sortedUnion(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    std::sort(a.begin(), a.end());
+    return a;
+}
 std::vector<std::string> summaryPages() { return filesBelow(modulePath("lang/ua/libofsa/doc"), ".xml"); }
 std::vector<std::string> savedTasks() { return filesBelow(modulePath("libalgt/tasks"), ".xml"); }
 std::vector<std::string> bookPages()
@@ -142,7 +154,7 @@ TEST(Libraries, EveryFileParsesAndEverySheetCompiles)
         EXPECT_EQ(xml::selectList(*document.root(), "//*[local-name()='include' or local-name()='import']").size(), 1u)
             << sheet;
     }
-    // The start page, and the folders the print view copies pages into,
+    // The start page, and the books' temp folders (empty; nothing writes there),
     // under both spellings of the books' names.
     EXPECT_NE(readText(modulePath("lang/ua/libofsa/default.htm")).find("<body>"), std::string::npos);
     for (const char* folder : {"textbook/temp", "taskbook/temp", "TextBook/temp", "TaskBook/temp"})
@@ -184,8 +196,9 @@ TEST(Libraries, TablesOfContentsInTheirFormats)
     std::vector<std::string> taskBook;
     for (const std::string& page : taskPages())
         taskBook.push_back(modulePath("lang/ua/taskbook/doc/" + page));
-    EXPECT_EQ(checkThemeToc("lang/ua/textbook/toc.xml", "CHAPTER"), textbookPages());
-    EXPECT_EQ(checkThemeToc("lang/ua/taskbook/toc.xml", "TASK"), taskBook);
+    EXPECT_EQ(checkThemeToc("lang/ua/textbook/toc.xml", "CHAPTER"),
+              sortedUnion(textbookPages(), graphTaskPages("textbook")));
+    EXPECT_EQ(checkThemeToc("lang/ua/taskbook/toc.xml", "TASK"), sortedUnion(taskBook, graphTaskPages("taskbook")));
     EXPECT_EQ(checkThemeToc("libalgt/toc.xml", "TASK"), savedTasks());
     EXPECT_TRUE(checkThemeToc("libgeomt/toc.xml", "TASK").empty());
     EXPECT_GE(textbookPages().size(), 4u);
@@ -472,8 +485,10 @@ private:
 };
 
 // The library list of a teacher of the stage, written by the lesson
-// constructor's own code: the teacher logged in, the program's language file
-// read.
+// constructor's own code into the teacher's working folder: the teacher
+// logged in, the program's language file read. The stage's kernel/temp gets
+// a copy of the list, as the teacher's views map it (TeacherViewFileMap), for
+// the installed sheets that look for it there.
 void buildStageLibraryList(const std::string& userClass, const std::string& userName)
 {
     installStage();
@@ -482,7 +497,11 @@ void buildStageLibraryList(const std::string& userClass, const std::string& user
     ASSERT_EQ(settings.SetTeacher(), 0);
     ASSERT_TRUE(shared::LoadLanguageFile(stagePath("kernel/data/lang/ua/coursewright.lng")));
     coursewright::BuildLibraryList(stageRoot());
+    fs::copy_file(coursewright::WorkFolder() + "biblio.xml", coursewright::InstalledLibraryListPath(stageRoot()),
+                  fs::copy_options::overwrite_existing);
 }
+
+std::string workFile(const std::string& name) { return coursewright::WorkFolder() + name; }
 
 // The links of the library page, checked against the library list; their
 // hrefs by library id.
@@ -583,7 +602,7 @@ TEST(LibraryList, WrittenForTheStageAndShown)
     const StageTempLock lock;
     // A teacher whose folders do not exist (yet).
     buildStageLibraryList("klas", "bez-tek");
-    const std::string listText = readText(stagePath("kernel/temp/biblio.xml"));
+    const std::string listText = readText(workFile("biblio.xml"));
     EXPECT_EQ(listText.rfind("<?xml version=\"1.0\"?>\n<?xml-stylesheet type = \"text/xsl\" href = \"biblio.xslt\"?>\n"
                              "<LIBRARIES><LIBRARY path=\"",
                              0),
@@ -609,15 +628,18 @@ TEST(LibraryList, WrittenForTheStageAndShown)
               stageRoot() + "users/teachers/klas/bez-tek/blessons/tessaly/toc.xml");
     EXPECT_EQ(xml::selectSingle(*list.root(), "LIBRARY[@id='biblio6']")->attribute("path"),
               stageRoot() + "users/teachers/klas/bez-tek/blessons/tessaly/libalgt/kr/toc.xml");
-    const std::string sheetText = readText(stagePath("kernel/temp/biblio.xslt"));
+    const std::string language = platform::paths::fileUrl(stageRoot() + "kernel/data/lang/ua/");
+    const std::string sheetText = readText(workFile("biblio.xslt"));
     EXPECT_EQ(sheetText.rfind("<?xml version=\"1.0\"?>\n", 0), 0u) << sheetText;
-    EXPECT_NE(sheetText.find("<xsl:include href=\"../data/lang/ua/bibliobaseLang.xslt\"/>"), std::string::npos);
-    const std::string lessonSheet = readText(stagePath("kernel/temp/lesson.xslt"));
+    EXPECT_NE(sheetText.find("<xsl:include href=\"" + language + "bibliobaseLang.xslt\"/>"), std::string::npos)
+        << sheetText;
+    const std::string lessonSheet = readText(workFile("lesson.xslt"));
     EXPECT_EQ(lessonSheet.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>", 0), 0u) << lessonSheet;
-    EXPECT_NE(lessonSheet.find("<xsl:include href=\"../data/lang/ua/lessonLang.xslt\"/>"), std::string::npos);
+    EXPECT_NE(lessonSheet.find("<xsl:import href=\"" + language + "lessonLang.xslt\"/>"), std::string::npos)
+        << lessonSheet;
 
     const xml::Document html =
-        xml::Stylesheet::loadFile(stagePath("kernel/temp/biblio.xslt")).transformToDocument(list);
+        xml::Stylesheet::loadFile(workFile("biblio.xslt")).transformToDocument(list);
     const xml::Node body = *xml::selectSingle(*html.root(), "//body");
     auto hrefs = checkLibraryPage(list, body);
     EXPECT_EQ(hrefs["biblio4"].size(), entriesOf("lang/ua/textbook/toc.xml"));
@@ -678,7 +700,7 @@ TEST_F(TeacherFolder, LessonFromTheTemplateThroughTheLessonSheets)
     for (const auto& [name, file] : items)
         content.appendChild(lesson.createElement(name)).setAttribute("file", file);
 
-    const xml::Document html = xml::Stylesheet::loadFile(stagePath("kernel/temp/lesson.xslt")).transformToDocument(lesson);
+    const xml::Document html = xml::Stylesheet::loadFile(workFile("lesson.xslt")).transformToDocument(lesson);
     const xml::Node body = *xml::selectSingle(*html.root(), "//body");
     EXPECT_NE(body.text().find("Квадратні рівняння"), std::string::npos);
     const auto links = xml::selectList(body, "//*[@href]");
@@ -715,8 +737,8 @@ TEST_F(TeacherFolder, LessonFromTheTemplateThroughTheLessonSheets)
     entry.setAttribute("num", "3");
     toc.save(m_teacher + "blessons/tessaly/toc.xml");
 
-    const xml::Document list = xml::Document::loadFile(stagePath("kernel/temp/biblio.xml"));
-    const xml::Document page = xml::Stylesheet::loadFile(stagePath("kernel/temp/biblio.xslt")).transformToDocument(list);
+    const xml::Document list = xml::Document::loadFile(workFile("biblio.xml"));
+    const xml::Document page = xml::Stylesheet::loadFile(workFile("biblio.xslt")).transformToDocument(list);
     auto hrefs = checkLibraryPage(list, *xml::selectSingle(*page.root(), "//body"));
     EXPECT_EQ(hrefs["iblio4"], std::vector<std::string>{lower(stagePath(lessonFile))});
 
@@ -745,8 +767,8 @@ TEST_F(TeacherFolder, SheetsWrittenAtLoginCompile)
     const xml::Document lessons = xml::Stylesheet::loadFile(m_teacher + "blessons/lestoc.xslt")
                                       .transformToDocument(xml::Document::loadFile(m_teacher + "blessons/tessaly/toc.xml"));
     EXPECT_TRUE(xml::selectList(*lessons.root(), "//a").empty());
-    const xml::Document list = xml::Document::loadFile(stagePath("kernel/temp/biblio.xml"));
-    const xml::Document page = xml::Stylesheet::loadFile(stagePath("kernel/temp/biblio.xslt")).transformToDocument(list);
+    const xml::Document list = xml::Document::loadFile(workFile("biblio.xml"));
+    const xml::Document page = xml::Stylesheet::loadFile(workFile("biblio.xslt")).transformToDocument(list);
     checkLibraryPage(list, *xml::selectSingle(*page.root(), "//body"));
 }
 

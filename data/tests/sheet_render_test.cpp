@@ -26,11 +26,14 @@
 #include "formula/notation/mathml_names.h"
 #include "formula/notation/mathml_writer.h"
 #include "formula/tests/formula_test_util.h"
+#include "coursewright/lessons/lesson_files.h"
 #include "coursewright/model/library_list.h"
+#include "coursewright/model/start_steps.h"
 #include "coursewright/tasks/returned_sets.h"
 #include "coursewright/model/teacher_login.h"
 #include "mathml_constructs.h"
 #include "platform/html/html_view.h"
+#include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/xml.h"
 #include "shared/language.h"
@@ -159,19 +162,20 @@ TEST(SheetRendering, EveryConstructOnOnePage)
     EXPECT_TRUE(image.save(QString::fromStdString(outputFolder() + "mathml_constructs.png")));
 }
 
-// AnimXml in a temporary kernel/temp beside the stage's sheets, opened by
-// the engine as the animation window opens it: the engine applies the
-// stylesheet named in the file.
+// AnimXml in a folder of the user's, naming the stage's sheet by its file URL
+// as the animation window writes it, opened by the engine: the engine applies
+// the stylesheet of the install tree.
 TEST(SheetRendering, AnimationFrame)
 {
-    const std::string anim = stage("kernel/temp/anim.xml");
-    std::ofstream(anim) << "<?xml version=\"1.0\"?>\n<?xml-stylesheet type = \"text/xsl\" href = \"guideanim.xslt\"?>\n"
-                           "<ANIM file=\"quadratic\"></ANIM>\n";
+    testsupport::TempDir pages;
+    const std::string anim = pages.write(
+        "anim.xml", "<?xml version=\"1.0\"?>\n<?xml-stylesheet type = \"text/xsl\" href = \"" +
+                        platform::paths::fileUrl(stage("kernel/temp/guideanim.xslt")) +
+                        "\"?>\n<ANIM file=\"quadratic\"></ANIM>\n");
     const QImage image = render(anim, QSize(850, 650));
     ASSERT_FALSE(image.isNull());
     EXPECT_GT(darkPixels(image), 2000);
     EXPECT_TRUE(image.save(QString::fromStdString(outputFolder() + "animation_frame.png")));
-    std::filesystem::remove(anim);
 }
 
 TEST(SheetRendering, PrintedTask)
@@ -187,14 +191,15 @@ TEST(SheetRendering, PrintedTask)
     EXPECT_TRUE(image.save(QString::fromStdString(outputFolder() + "printed_task.png")));
 }
 
-// A copy of the stage in a folder with a blank (and Cyrillic letters, "ї",
-// "ʼ", "é" and "’" in the teacher's folders, which the pages' document()
-// paths percent-encode), set up as the lesson constructor's start sets it:
-// the teacher's task book sheet in place of the pupils', the teacher logged
-// in and given folders by the lesson constructor's own code.
+// A copy of the stage in a folder whose name holds blanks, Cyrillic letters,
+// a comma and the words the views route on (and "ї", "ʼ", "é" and "’" in the
+// teacher's folders, which the pages' document() paths percent-encode), set
+// up as the lesson constructor's start sets it: the teacher logged in and
+// given folders by the lesson constructor's own code. Pages are shown as the
+// teacher's views show them (TeacherViewFileMap); no installed file changes.
 struct TeacherStage {
     testsupport::TempDir dir;
-    std::string root = dir.path() + "stage copy/";
+    std::string root = dir.path() + "Тесалі школа, task chapter consp/";
     std::string userClass = "Алгебра";
     std::string userName = "Марʼяна Їжак-Ledé’";
     std::string teacher = root + "users/teachers/" + userClass + "/" + userName + "/";
@@ -206,9 +211,8 @@ struct TeacherStage {
             fs::create_directories(root + folder);
             fs::copy(stage(folder), root + folder, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
         }
-        const std::string books = root + "kernel/data/common/taskbook/";
-        fs::remove(books + "taskbook.v1.xslt");
-        fs::copy_file(books + "taskbook.v1_teacher.xslt", books + "taskbook.v1.xslt");
+        // (A list other cases left on the stage: the views must find theirs.)
+        fs::remove(coursewright::InstalledLibraryListPath(root));
         ASSERT_EQ(platform::registry::writeString(platform::registry::Hive::Machine, shared::kSuiteRegistryKey,
                                                   "InstallPath", root),
                   0);
@@ -223,16 +227,20 @@ struct TeacherStage {
 
 // The lesson constructor's pages as the engine makes them from their XML and
 // stylesheet instructions, on the teacher's copy of the stage: the library
-// page of a teacher with one saved lesson, a textbook page through the
-// teacher's task book sheet, a summary page and that lesson.
+// page of a teacher with one saved lesson from the teacher's working folder,
+// a textbook page through the teacher's task book sheet, a summary page and
+// that lesson. The installed sheets and kernel/temp stay as they were.
 TEST(SheetRendering, LessonConstructorPages)
 {
+    namespace fs = std::filesystem;
     TeacherStage stageCopy;
     ASSERT_NO_FATAL_FAILURE(stageCopy.make());
     const std::string& root = stageCopy.root;
     const std::string& userClass = stageCopy.userClass;
     const std::string& userName = stageCopy.userName;
     const std::string& teacher = stageCopy.teacher;
+    const std::string books = root + "kernel/data/common/taskbook/";
+    const std::string pupilsSheet = testsupport::readFile(books + "taskbook.v1.xslt");
     // One saved lesson in the table of lessons.
     const std::string lessonFile = "users/teachers/" + userClass + "/" + userName + "/blessons/tessaly/lesson_1.xml";
     std::ofstream(root + lessonFile)
@@ -248,15 +256,17 @@ TEST(SheetRendering, LessonConstructorPages)
     coursewright::BuildLibraryList(root);
 
     platform::html::HtmlView view;
+    view.setFileMap(coursewright::TeacherViewFileMap(root));
     view.resize(QSize(420, 1100));
     view.show();
-    show(view, root + "kernel/temp/biblio.xml");
+    show(view, coursewright::WorkFolder() + "biblio.xml");
     EXPECT_EQ(evaluate(view, "document.querySelectorAll('details.library').length").toInt(), 7);
     EXPECT_EQ(evaluate(view, "document.querySelectorAll('summary[cttype=book]').length >= 7").toBool(), true);
     const QString lessons = evaluate(view, "document.getElementById('iblio4').innerText").toString();
     EXPECT_TRUE(lessons.contains(QString::fromUtf8("Квадратні рівняння"))) << lessons.toStdString();
-    // Four chapters, seven task book pages, six summaries, two saved tasks, one lesson.
-    EXPECT_EQ(evaluate(view, "document.querySelectorAll('a[itemtype=treeLeaf]').length").toInt(), 20);
+    // Five chapters and a graph task page, seven task book pages and five graph and axis task pages,
+    // six summaries, two saved tasks, one lesson.
+    EXPECT_EQ(evaluate(view, "document.querySelectorAll('a[itemtype=treeLeaf]').length").toInt(), 27);
     EXPECT_EQ(evaluate(view, "document.querySelector('#iblio4 a').getAttribute('meHref')").toString().toStdString(),
               root + lessonFile);
     QImage image = view.grab().toImage();
@@ -298,6 +308,11 @@ TEST(SheetRendering, LessonConstructorPages)
     image = view.grab().toImage();
     EXPECT_GT(darkPixels(image), 1000);
     EXPECT_TRUE(image.save(QString::fromStdString(outputFolder() + "lesson_page.png")));
+
+    // The installed task book sheet is still the pupils', and the install
+    // tree's kernel/temp holds no library list.
+    EXPECT_EQ(testsupport::readFile(books + "taskbook.v1.xslt"), pupilsSheet);
+    EXPECT_FALSE(fs::exists(coursewright::InstalledLibraryListPath(root)));
 }
 
 // A set a pupil returned, filed by the lesson constructor's own code into
@@ -334,6 +349,7 @@ TEST(SheetRendering, ReturnedTaskShowsEachCheck)
     ASSERT_EQ(filed.files.size(), 1u);
 
     platform::html::HtmlView view;
+    view.setFileMap(coursewright::TeacherViewFileMap(stageCopy.root));
     view.resize(QSize(900, 700));
     view.show();
     show(view, stageCopy.root + filed.files[0]);

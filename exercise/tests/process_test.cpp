@@ -9,6 +9,7 @@
 
 #include <QProcess>
 
+#include "platform/paths.h"
 #include "shared/settings.h"
 #include "testsupport/temp_dir.h"
 
@@ -38,11 +39,13 @@ TEST(DrillProcess, TheInstalledProgramComesUpFromAnyWorkingFolder)
     const qint64 pid = process.processId();
     ASSERT_GT(pid, 0);
 
-    const std::string log = elsewhere.path() + "solution.txt";
+    const std::string log = platform::paths::userStateFolder() + "Rivodadi/solution.txt";
+    std::filesystem::remove(log);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!fs::exists(log) && std::chrono::steady_clock::now() < deadline && process.state() == QProcess::Running)
         process.waitForFinished(100);
     EXPECT_TRUE(fs::exists(log));
+    EXPECT_FALSE(fs::exists(elsewhere.file("solution.txt")));
     // Up, and still running: nothing ended the start, and it said nothing.
     process.waitForFinished(500);
     EXPECT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().toStdString();

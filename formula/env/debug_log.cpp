@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/paths.h"
+
 namespace formula {
 namespace {
 
@@ -31,6 +33,13 @@ std::string LocalTimeText()
 }
 
 }  // namespace
+
+std::string CDebugLog::TestLogPath()
+{
+    // Conversions are many: the folder is made once per process.
+    static const std::string path = platform::paths::userLogFile(kTestLogName);
+    return path;
+}
 
 bool CDebugLog::Open(std::string_view name, std::string_view title, bool active, bool truncate)
 {

@@ -9,9 +9,10 @@ namespace formula {
 
 class CDebugLog {
 public:
-    // The log every conversion of the environment writes, in the working
-    // folder.
+    // The log every conversion of the environment writes, in the user's log
+    // folder of the program.
     static constexpr std::string_view kTestLogName = "TestLog.txt";
+    static std::string TestLogPath();
 
     // Refused (false) when already open or the name is empty. With truncate
     // the file is emptied; with a title a banner of asterisks, the local

@@ -314,7 +314,7 @@ bool CFormulaEnv::CreateLexList(std::string_view text, bool aplan, LexemList& li
 {
     error = {};
     CDebugLog log;
-    log.Open(CDebugLog::kTestLogName, "CreateLexList", true, true);
+    log.Open(CDebugLog::TestLogPath(), "CreateLexList", true, true);
     bool ok = true;
     try {
         if (aplan) {

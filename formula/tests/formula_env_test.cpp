@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "formula/notation/lexem_parser.h"
 #include "formula/optree/operation_tree.h"
 #include "formula/tests/env_test_util.h"
+#include "platform/paths.h"
 #include "testsupport/temp_dir.h"
 
 namespace formula {
@@ -96,13 +98,15 @@ TEST(FormulaEnv, EmptyLinesAfterTheFormulaAreNotRead)
         ASSERT_TRUE(f.env.SetTransformerMode());
         EXPECT_EQ(f.env.GetLexemText(), "2+3");
     }
-    // An empty line before the formula, or between two lines, stays a line.
-    for (const char* keys : {"{ENTER}2+3", "1{ENTER}{ENTER}2"}) {
-        SCOPED_TRACE(keys);
-        EditorFixture f;
-        Type(f.env, keys);
-        EXPECT_FALSE(f.env.IsFormulaValid());
-    }
+    // An Enter before the formula adds no line; an empty line between two
+    // lines stays a line.
+    EditorFixture before;
+    Type(before.env, "{ENTER}2+3");
+    EXPECT_EQ(before.env.GetLexemText(), "2+3");
+    EXPECT_TRUE(before.env.IsFormulaValid());
+    EditorFixture between;
+    Type(between.env, "1{ENTER}{ENTER}2");
+    EXPECT_FALSE(between.env.IsFormulaValid());
 }
 
 TEST(FormulaEnv, TransformerModeNeedsATree)
@@ -435,7 +439,8 @@ protected:
         ASSERT_EQ(chdir(m_dir.path().c_str()), 0);
     }
     void TearDown() override { ASSERT_EQ(chdir(m_old), 0); }
-    std::string LogText() const { return testsupport::readFile(m_dir.file("TestLog.txt")); }
+    // The conversions' log lies in the user's log folder, never the working folder.
+    static std::string LogText() { return testsupport::readFile(CDebugLog::TestLogPath()); }
 
 private:
     testsupport::TempDir m_dir;
@@ -457,18 +462,20 @@ TEST_F(LogFolder, CreateLexListKeepsOnlyTheLatestBanner)
     EXPECT_NE(log.find("\nCreateLexList\n"), std::string::npos);
     EXPECT_FALSE(env.CreateLexList("@x", false, list, error));
     EXPECT_EQ(error.code, 3);
+    EXPECT_EQ(CDebugLog::TestLogPath(), platform::paths::userLogFolder() + "TestLog.txt");
+    EXPECT_FALSE(std::filesystem::exists("TestLog.txt"));
 }
 
 TEST_F(LogFolder, DebugLogRules)
 {
     CDebugLog log;
     EXPECT_FALSE(log.Open("", "t", true, true));
-    ASSERT_TRUE(log.Open("TestLog.txt", "", false, true));
-    EXPECT_FALSE(log.Open("TestLog.txt", "", true, false));
+    ASSERT_TRUE(log.Open(CDebugLog::TestLogPath(), "", false, true));
+    EXPECT_FALSE(log.Open(CDebugLog::TestLogPath(), "", true, false));
     log.Write("hidden");
     log.Close();
     EXPECT_EQ(LogText(), "");
-    ASSERT_TRUE(log.Open("TestLog.txt", "", true, false));
+    ASSERT_TRUE(log.Open(CDebugLog::TestLogPath(), "", true, false));
     log.SetPrefix("> ");
     log.Write("one");
     log.Write("two");

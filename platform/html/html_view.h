@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -76,6 +77,12 @@ public:
     void forward();
     bool canGoBack() const;
     bool canGoForward() const;
+
+    // Local files this view shows in place of others: each key (a local
+    // path) is loaded from its value wherever a page, a sheet or a sheet's
+    // document() names it, for this view alone; the files stay as they are.
+    using FileMap = std::map<std::string, std::string>;
+    void setFileMap(FileMap map);
 
     // The page bridge, off until switched on (before the first navigation):
     // a script injected into every page in a world of its own (the page's own

@@ -128,6 +128,11 @@ void HtmlView::setNavigationFilter(NavigationFilter filter)
     if (m_engine)
         m_engine->setNavigationFilter(std::move(filter));
 }
+void HtmlView::setFileMap(FileMap map)
+{
+    if (m_engine)
+        m_engine->setFileMap(std::move(map));
+}
 void HtmlView::back()
 {
     if (m_engine)

@@ -94,7 +94,7 @@ TEST(Paths, UserFoldersAreMadeForTheUserAlone)
 TEST(Paths, FileUrls)
 {
     EXPECT_EQ(fileUrl("/opt/tessaly/kernel/data/a.xslt"), "file:///opt/tessaly/kernel/data/a.xslt");
-    EXPECT_EQ(fileUrl("/tmp/task, chapter consp/#?%"), "file:///tmp/task%2C%20chapter%20consp/%23%3F%25");
+    EXPECT_EQ(fileUrl("/tmp/task, chapter consp/#?%"), "file:///tmp/task,%20chapter%20consp/%23%3F%25");
     EXPECT_EQ(fileUrl("/tmp/Тесалі школа/"), "file:///tmp/%D0%A2%D0%B5%D1%81%D0%B0%D0%BB%D1%96%20%D1%88%D0%BA%D0%BE%D0%BB%D0%B0/");
 }
 

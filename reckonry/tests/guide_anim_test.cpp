@@ -68,7 +68,7 @@ TEST(GuideAnimation, MadeOnceCentredAndReused)
         const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
         EXPECT_EQ(window->geometry().topLeft(),
                   QPoint(work.x() + (work.width() - 850) / 2, work.y() + (work.height() - 650) / 2));
-        const std::string anim = testsupport::readFile(root.path() + "kernel/temp/anim.xml");
+        const std::string anim = testsupport::readFile(solvehost::CTaskAnimFrame::AnimXmlPath());
         EXPECT_NE(anim.find("solve_linear.xml"), std::string::npos) << anim;
 
         // Minimised by the user, then asked again: the same window, restored.

@@ -6,12 +6,14 @@
 #include <memory>
 #include <utility>
 
+#include "platform/paths.h"
+
 namespace shared {
 
 namespace {
 
 std::mutex g_processLogMutex;
-std::string g_processLogName = "netlog.log";
+std::string g_processLogName;  // empty: "netlog.log" in the user's log folder
 std::size_t g_processLogLimit = CNetLog::kDefaultSizeLimit;
 bool g_processLogOpened = false;
 
@@ -21,7 +23,8 @@ CNetLog& processLog()
     static const std::pair<std::string, std::size_t> settings = [] {
         std::lock_guard lock(g_processLogMutex);
         g_processLogOpened = true;
-        return std::pair{g_processLogName, g_processLogLimit};
+        return std::pair{g_processLogName.empty() ? platform::paths::userLogFile("netlog.log") : g_processLogName,
+                         g_processLogLimit};
     }();
     static CNetLog log(settings.first, 1, {}, settings.second);
     return log;

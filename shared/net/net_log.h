@@ -1,7 +1,7 @@
 #pragma once
 // The socket library's log: one process-wide file, "netlog.log" in the
-// working directory (the programs run from kernel/bin), truncated at every
-// start. It opens at the first write and closes at exit; every thread of the
+// user's log folder of the program (platform::paths::userLogFile), truncated
+// at every start. It opens at the first write and closes at exit; every thread of the
 // library writes to it, one whole text at a time. A write that would take the
 // file past its size limit first renames it to the name + ".1" (replacing an
 // older one) and starts a new file with the header line: a flood of received
@@ -61,7 +61,7 @@ private:
 
 // Appends the text to the process-wide log, opening it on first use.
 void NetLogWrite(std::string_view text);
-// The process-wide log's file name ("netlog.log" unless set); only before its
+// The process-wide log's file name (the user's log folder's "netlog.log" unless set); only before its
 // first write: false once it is open.
 bool SetNetLogFileName(std::string fileName);
 // The process-wide log's size limit (CNetLog::kDefaultSizeLimit unless set);

@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QMenuBar>
-#include <QStandardPaths>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +13,7 @@
 
 #include "platform/html/html_view.h"
 #include "platform/message_box.h"
+#include "platform/paths.h"
 #include "platform/xml.h"
 #include "shared/language.h"
 
@@ -66,14 +66,6 @@ void writeWhole(const std::string& path, const std::string& bytes)
     }
 }
 
-std::string readWhole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw PrintFileNotLoaded(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 }  // namespace
 
 CPrintHtmlView::CPrintHtmlView(const QString& title, QWidget* parent)
@@ -108,8 +100,7 @@ QAction* CPrintHtmlView::CommandAction(int id) const
 
 std::string CPrintHtmlView::TemporaryPagePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation).toStdString()
-        + "/Pelmarin/Tessaly/navigateTempFile.htm";
+    return platform::paths::userPageFolder() + "navigateTempFile.htm";
 }
 
 void CPrintHtmlView::closeEvent(QCloseEvent* event)
@@ -166,11 +157,9 @@ bool CPrintHtmlView::PrintDocument(const std::string& givenPath)
     const std::string name = root->name();
 
     if (name == "Book") {
-        const std::string copy = PrintModuleBase() +
-                                 (path.find("TextBook") != std::string::npos ? "TextBook" : "TaskBook") +
-                                 "/temp/temp.xml";
-        writeWhole(copy, readWhole(path));
-        m_view->navigate(copy);
+        // A book page is shown where it lies, through its own xml-stylesheet:
+        // nothing is written into the book's folders.
+        m_view->navigate(platform::paths::resolve(path));
         return true;
     }
     const std::optional<PrintStylesheet> sheet = LoadPrintStylesheet(name, path);

@@ -5,10 +5,13 @@
 
 #include <cassert>
 #include <exception>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/message_box.h"
+#include "platform/paths.h"
 #include "platform/xml.h"
+#include "shared/language.h"
 #include "shared/settings.h"
 
 namespace solvehost {
@@ -33,10 +36,7 @@ CTaskAnimFrame::CTaskAnimFrame(std::string styleSheet) : m_styleSheet(std::move(
 
 CTaskAnimFrame::~CTaskAnimFrame() = default;
 
-std::string CTaskAnimFrame::AnimXmlPath()
-{
-    return shared::CSettings::Instance().GetInstallPath() + "kernel/temp/anim.xml";
-}
+std::string CTaskAnimFrame::AnimXmlPath() { return platform::paths::userPageFolder() + "anim.xml"; }
 
 bool CTaskAnimFrame::Create()
 {
@@ -61,16 +61,21 @@ void CTaskAnimFrame::WriteAnimFile()
     if (!m_view || m_animFile.empty())
         return;
     const std::string path = AnimXmlPath();
+    // The sheet stays in the install tree; the page names it by its full URL.
+    const std::string sheet = platform::paths::fileUrl(
+        platform::paths::resolve(shared::CSettings::Instance().GetInstallPath() + "kernel/temp/" + m_styleSheet));
     try {
+        if (!platform::paths::makeUserFolder(platform::paths::userPageFolder()))
+            throw std::runtime_error("no folder");
         // The name comes from guide and task texts: set as an attribute it is
         // escaped when saved, whatever quotes or ampersands it holds.
         platform::xml::Document document = platform::xml::Document::loadText(
-            "<?xml version=\"1.0\"?><?xml-stylesheet type = \"text/xsl\" href = \"" + m_styleSheet +
+            "<?xml version=\"1.0\"?><?xml-stylesheet type = \"text/xsl\" href = \"" + sheet +
             "\"?><ANIM file=\"\"></ANIM>");
         document.root()->setAttribute("file", m_animFile);
         document.save(path);
     } catch (const std::exception&) {
-        platform::showMessage("Не вдалося записати файл:\n" + path, "", platform::MessageIcon::Warning,
+        platform::showMessage(shared::NoWriteAccessText(path), "", platform::MessageIcon::Warning,
                               platform::MessageButtons::Ok, this);
         return;
     }

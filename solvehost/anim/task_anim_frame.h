@@ -1,7 +1,7 @@
 #pragma once
 // The window that shows how a transformation or a task is done: it writes the
-// small animation file (kernel/temp/anim.xml, naming a style sheet that sits
-// beside it) and lets its web view show what the sheet makes of it. Its own
+// small animation file (anim.xml in the user's page folder of the program,
+// naming by its full URL a style sheet of the install tree's kernel/temp) and lets its web view show what the sheet makes of it. Its own
 // library over the web view, so that only the hosts that animate load the
 // browser engine.
 #include <QMainWindow>
@@ -20,7 +20,7 @@ public:
 
 class CTaskAnimFrame : public QMainWindow {
 public:
-    // `styleSheet` is a bare file name, found beside anim.xml in kernel/temp
+    // `styleSheet` is a bare file name of the install tree's kernel/temp
     // ("guideanim.xslt", "taskanim.xslt"). The frame is destroyed when it is
     // closed and never ends the program.
     explicit CTaskAnimFrame(std::string styleSheet);
@@ -40,7 +40,7 @@ public:
     CTaskAnimView* GetView() const { return m_view; }
     const std::string& GetAnimFile() const { return m_animFile; }
     const std::string& GetStyleSheet() const { return m_styleSheet; }
-    // The installation folder + "kernel/temp/anim.xml".
+    // The user's page folder of the program + "anim.xml".
     static std::string AnimXmlPath();
 
 private:

@@ -215,7 +215,7 @@ TEST_F(Program, WithoutLoginItAsksForOneAndEnds)
 TEST_F(Program, LoggedInItListensOpensTasksAndStartsTheKernel)
 {
     ASSERT_EQ(shared::CSettings::Instance().SetUserPersonified(true), 0);
-    std::filesystem::remove(kRoot + "kernel/bin/solution.txt");
+    std::filesystem::remove(platform::paths::userStateFolder() + "Stepwell/solution.txt");
     process.start();
     ASSERT_TRUE(process.waitForStarted(5000));
     const auto start = std::chrono::steady_clock::now();
@@ -243,7 +243,9 @@ TEST_F(Program, LoggedInItListensOpensTasksAndStartsTheKernel)
     EXPECT_EQ(count(messages, closeTask), 2u) << messages;
     EXPECT_EQ(count(messages, unknownType), 1u) << messages;
     EXPECT_LT(messages.find(closeTask), messages.find(unknownType));
-    EXPECT_TRUE(std::filesystem::exists(kRoot + "kernel/bin/solution.txt"));
+    // The kernel's log is the user's, never the install tree's.
+    EXPECT_TRUE(std::filesystem::exists(platform::paths::userStateFolder() + "Stepwell/solution.txt"));
+    EXPECT_FALSE(std::filesystem::exists(kRoot + "kernel/bin/solution.txt"));
     // Nothing printed nor animated: neither the browser engine nor an OpenGL driver is loaded.
     EXPECT_EQ(testsupport::webEngineAndGlLibrariesMapped(process.processId()), std::vector<std::string>{});
     EXPECT_EQ(process.state(), QProcess::Running);

@@ -146,7 +146,7 @@ protected:
     std::vector<std::string> kernelLog()
     {
         frame->kernel()->solveKernel()->flush();
-        std::ifstream in(m_workDir.path() + "solution.txt");
+        std::ifstream in(platform::paths::userLogFolder() + "solution.txt");
         std::vector<std::string> lines;
         std::string line;
         int read = 0;

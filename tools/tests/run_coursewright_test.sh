@@ -3,7 +3,8 @@
 # platform: Coursewright starts, holds its single-instance lock in the
 # script's endpoint folder and is still there after 5 s (its login waits for
 # the teacher); the caller's user hive stays untouched; ending the script
-# ends Coursewright and removes the endpoint folder.
+# ends Coursewright and removes the endpoint folder; a root named with the
+# words and the comma the pages route on starts as well.
 #
 # Usage: run_coursewright_test.sh <run-coursewright.sh> <install root> <build folder>
 set -u
@@ -48,14 +49,23 @@ check '! compgen -G "$tmp/tmp/tessaly-run.*" >/dev/null'
 check '[[ ! -s "$tmp/messages.log" ]]'
 check '[[ -z "$(ls -A "$tmp/home-config")" ]]'
 
-# A root whose path holds a word the pages route on is refused before anything starts.
-ln -s "$root" "$tmp/tasks root"
-QT_QPA_PLATFORM=offscreen TMPDIR="$tmp/tmp" XDG_CONFIG_HOME="$tmp/home-config" \
-    timeout 20 bash "$script" "$tmp/tasks root" "$tmp/build" >"$tmp/refused" 2>&1
-status=$?
-check '((status == 2))'
-check 'grep -q "install elsewhere" "$tmp/refused"'
+# A root whose path holds the words and the comma the pages route on starts
+# the same way.
+ln -s "$root" "$tmp/task, chapter consp"
+QT_QPA_PLATFORM=offscreen TESSALY_MESSAGE_LOG="$tmp/messages.log" TMPDIR="$tmp/tmp" \
+    XDG_CONFIG_HOME="$tmp/home-config" bash "$script" "$tmp/task, chapter consp" "$tmp/build" >"$tmp/out2" 2>&1 &
+runner=$!
+for _ in $(seq 100); do
+    compgen -G "$tmp/tmp/tessaly-run.*/APP_COURSEWRIGHT_KVT_V1.lock" >/dev/null && break
+    kill -0 "$runner" 2>/dev/null || break
+    sleep 0.1
+done
+check 'compgen -G "$tmp/tmp/tessaly-run.*/APP_COURSEWRIGHT_KVT_V1.lock" >/dev/null'
+check 'grep -q "task, chapter consp" "$tmp/out2"'
+kill -TERM "$runner" 2>/dev/null
+wait "$runner"
 check '! compgen -G "$tmp/tmp/tessaly-run.*" >/dev/null'
+check '[[ ! -s "$tmp/messages.log" ]]'
 
 if ((failed)); then
     echo "--- output of run-coursewright.sh:" >&2

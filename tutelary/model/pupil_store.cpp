@@ -1,5 +1,7 @@
 #include "tutelary/model/pupil_store.h"
 
+#include "shared/programs.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -95,6 +97,18 @@ std::optional<std::string> WithPlace(std::string_view taskXml, const TaskPlace& 
     doc->root()->setAttribute(kPlaceAttribute,
                               place.setId + "/" + platform::text::formatInt(static_cast<long long>(place.index)));
     return doc->root()->xml();
+}
+
+SolvingProgram SolvingProgramOf(std::string_view taskXml)
+{
+    if (const std::optional<xml::Document> doc = taskDocument(taskXml))
+        for (const xml::Node& child : doc->root()->children()) {
+            if (child.name() == "GRAPH")
+                return {shared::ProgramKind::Curvance, shared::CopyDataCode::CurvanceGraphTask};
+            if (child.name() == "AXIS")
+                return {shared::ProgramKind::Curvance, shared::CopyDataCode::CurvanceAxisTask};
+        }
+    return {shared::ProgramKind::Stepwell, shared::CopyDataCode::OpenTask};
 }
 
 std::optional<SavedTask> ReadSavedTask(std::string_view document)

@@ -59,7 +59,7 @@ TEST_F(LessonStart, TeacherLessonAndPupilsLessonModes)
         if (c.teacherFile < 0)
             EXPECT_EQ(plan.teacherLesson, "");
         else if (c.summary)
-            EXPECT_EQ(plan.teacherLesson, root + kLessonSummaryFile);
+            EXPECT_EQ(plan.teacherLesson, WorkFolder() + kLessonSummaryFile);
         else
             EXPECT_EQ(plan.teacherLesson, root + files[c.teacherFile]);
         EXPECT_EQ(plan.summaryText.has_value(), c.summary);

@@ -3,7 +3,9 @@
 #include <optional>
 #include <string>
 
+#include "coursewright/pages/page_paths.h"
 #include "coursewright/pages/task_link.h"
+#include "platform/paths.h"
 #include "testsupport/temp_dir.h"
 
 namespace coursewright {
@@ -32,6 +34,44 @@ TEST(TaskLink, RecognisesTheArgumentEndingAtTheFirstComma)
     };
     for (const Case& c : cases)
         EXPECT_EQ(TaskLinkArgument(c.url), c.argument) << c.url;
+}
+
+// Install roots whose own names hold the words and the comma the links route
+// on: only the path below the root (or the working folder) counts.
+TEST(TaskLink, LinksAndPageKindsAreJudgedBelowTheInstallRoot)
+{
+    const std::string work = "/home/consp task/.local/share/Pelmarin/Tessaly/coursewright/";
+    struct Case {
+        const char* below;  // under the root; "@" stands for the working folder
+        std::optional<std::string> argument;
+        bool chapterPage;
+    };
+    const Case cases[] = {
+        {"modules/tessaly/lang/ua/taskbook/doc/sendTask,Stepwell,17", "Stepwell,17", true},
+        {"modules/tessaly/lang/ua/textbook/doc/sendTask,Rivodadi,3", "Rivodadi,3", true},  // "sendTask"
+        {"modules/tessaly/lang/ua/textbook/doc/chapter1.xml", std::nullopt, true},
+        {"modules/tessaly/lang/ua/libofsa/doc/consp1.xml", std::nullopt, true},
+        {"modules/tessaly/libalgt/tasks/task_1.xml", std::nullopt, true},
+        {"modules/tessaly/lang/ua/libofsa/default.htm", std::nullopt, false},
+        {"users/teachers/Алгебра/Вчитель/blessons/tessaly/urok1.xml", std::nullopt, false},
+        {"@biblio.xml", std::nullopt, false},
+        {"@blesson/curlesson.xml", std::nullopt, false},
+    };
+    for (const std::string root : {"/tmp/a/task, chapter consp/", "/tmp/a/Тесалі школа/", "/srv/Task,/"}) {
+        for (const Case& c : cases) {
+            const std::string below = c.below;
+            const std::string path = below[0] == '@' ? work + below.substr(1) : root + below;
+            for (const std::string url : {path, platform::paths::fileUrl(path)}) {
+                SCOPED_TRACE(url);
+                EXPECT_EQ(TaskLinkArgument(PagePathBelow(url, {root, work})), c.argument);
+                EXPECT_EQ(IsChapterPagePath(url, {root, work}), c.chapterPage);
+            }
+        }
+    }
+    // Outside both folders only the file name counts; other texts stand.
+    EXPECT_EQ(PagePathBelow("/elsewhere/task folder/page.htm", {"/tmp/a/"}), "page.htm");
+    EXPECT_EQ(PagePathBelow("javascript:step(1)", {"/tmp/a/"}), "javascript:step(1)");
+    EXPECT_EQ(PagePathBelow("/tmp/A/Modules/x.xml", {"/tmp/a/"}), "Modules/x.xml");
 }
 
 TEST(TaskLink, SplitsAtTheLastComma)

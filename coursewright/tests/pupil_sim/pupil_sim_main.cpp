@@ -146,14 +146,16 @@ int main(int argc, char** argv)
     if (!port || *port <= 0 || *port > 65535)
         return usage("not a port");
 
-    // The pupil's own hive and endpoints, before anything reads them; the
-    // started Stepwell inherits them.
+    // The pupil's own hive, endpoints and folders, before anything reads
+    // them; the started Stepwell inherits them.
     const std::filesystem::path folder = std::filesystem::absolute(options.pupilFolder);
     std::error_code error;
-    for (const char* sub : {"config", "data", "ipc"})
+    for (const char* sub : {"config", "data", "state", "cache", "ipc"})
         std::filesystem::create_directories(folder / sub, error);
     ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
     ::setenv("TESSALY_IPC_DIR", (folder / "ipc").c_str(), 1);
     ::setenv("TESSALY_MACHINE_HIVE", (options.installRoot + "/kernel/data/machine.ini").c_str(), 1);
     const shared::CSettings& settings = shared::CSettings::Instance();

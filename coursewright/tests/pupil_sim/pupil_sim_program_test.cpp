@@ -92,7 +92,8 @@ TEST_F(PupilProgram, OpensTheFirstTaskOfASetInStepwellAndReturnsWhatIsSaved)
     ASSERT_TRUE(fs::exists(kRoot + "kernel/bin/Stepwell")) << "install root missing: " << kRoot;
     const std::string tasks = twoTasks(kRoot + "modules/tessaly/lang/ua/taskbook/doc/linear.xml");
     ASSERT_FALSE(tasks.empty());
-    fs::remove(kRoot + "kernel/bin/solution.txt");
+    // Stepwell's kernel log, in the pupil's own log folder.
+    const std::string kernelLog = pupilFolder.path() + "state/Pelmarin/Tessaly/Stepwell/solution.txt";
     const std::string messageLog = logs.file("messages.log");
 
     LoopbackTeacher teacher;
@@ -120,9 +121,10 @@ TEST_F(PupilProgram, OpensTheFirstTaskOfASetInStepwellAndReturnsWhatIsSaved)
     ASSERT_TRUE(pupil->send(BuildTaskSetMessage("Нова тема", 4242, "Петро", tasks)));
     ASSERT_TRUE(waitForOutput("set 4242: first task opened in Stepwell", 60s))
         << output << program.readAllStandardError().toStdString();
-    for (int i = 0; i < 100 && !fs::exists(kRoot + "kernel/bin/solution.txt"); ++i)
+    for (int i = 0; i < 100 && !fs::exists(kernelLog); ++i)
         QTest::qWait(100);
-    EXPECT_TRUE(fs::exists(kRoot + "kernel/bin/solution.txt"));
+    EXPECT_TRUE(fs::exists(kernelLog));
+    EXPECT_FALSE(fs::exists(kRoot + "kernel/bin/solution.txt"));
     QTest::qWait(1000);
     EXPECT_EQ(testsupport::readFile(messageLog), "");
 

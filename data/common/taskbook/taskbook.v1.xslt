@@ -1,6 +1,7 @@
 <?xml version="1.0" encoding="UTF-8"?>
 <!-- Pages of the textbook and the task book as pupils see them. The lesson
-     constructor puts taskbook.v1_teacher.xslt in this file's place. -->
+     constructor's views load taskbook.v1_teacher.xslt wherever a page names
+     this file; the file itself is never changed. -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:include href="bookbase.xslt"/>
   <xsl:variable name="_teacher" select="false()"/>

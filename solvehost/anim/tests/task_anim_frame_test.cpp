@@ -1,5 +1,6 @@
-// The animation window in a temporary install whose kernel/temp holds fixture
-// style sheets. Every case starts the browser engine (about 1.5 s and 0.8 GB),
+// The animation window in a temporary install (a root whose name holds a
+// space, a comma and Cyrillic letters) whose kernel/temp holds fixture style
+// sheets; anim.xml is written into the user's page folder. Every case starts the browser engine (about 1.5 s and 0.8 GB),
 // so the page checks are gathered into one case.
 #include <gtest/gtest.h>
 
@@ -11,11 +12,14 @@
 #include <QWebEngineView>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/message_box.h"
+#include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/xml.h"
+#include "shared/language.h"
 #include "shared/settings.h"
 #include "solvehost/anim/task_anim_frame.h"
 #include "testsupport/temp_dir.h"
@@ -75,16 +79,20 @@ std::pair<std::string, std::string> written(const std::string& path)
 TEST(TaskAnimFrame, WritesTheAnimationAndShowsItsPage)
 {
     testsupport::resetHives();
-    testsupport::TempDir root;
+    testsupport::TempDir scratch;
+    const std::string installRoot = scratch.path() + "Тесалі школа, task/";
     ASSERT_EQ(platform::registry::writeString(platform::registry::Hive::Machine, shared::kSuiteRegistryKey,
-                                              "InstallPath", root.path()),
+                                              "InstallPath", installRoot),
               0);
     platform::MessageRecorder messages;
     platform::setMessageRecorder(&messages);
-    root.write("kernel/temp/guide.xslt", fixtureSheet("Guide animation"));
-    root.write("kernel/temp/task.xslt", fixtureSheet("Task animation"));
-    const std::string anim = root.file("kernel/temp/anim.xml");
+    scratch.write("Тесалі школа, task/kernel/temp/guide.xslt", fixtureSheet("Guide animation"));
+    scratch.write("Тесалі школа, task/kernel/temp/task.xslt", fixtureSheet("Task animation"));
+    const std::string anim = platform::paths::userPageFolder() + "anim.xml";
     ASSERT_EQ(CTaskAnimFrame::AnimXmlPath(), anim);
+    fs::remove_all(platform::paths::userPageFolder());
+    const std::string guideSheet = platform::paths::fileUrl(installRoot + "kernel/temp/guide.xslt");
+    const std::string taskSheet = platform::paths::fileUrl(installRoot + "kernel/temp/task.xslt");
 
     QPointer<CTaskAnimFrame> guide = new CTaskAnimFrame("guide.xslt");
     EXPECT_FALSE(guide->testAttribute(Qt::WA_QuitOnClose));
@@ -99,7 +107,7 @@ TEST(TaskAnimFrame, WritesTheAnimationAndShowsItsPage)
     ASSERT_NE(guide->GetView(), nullptr);
     EXPECT_EQ(guide->centralWidget(), guide->GetView());
     EXPECT_FALSE(guide->Create());
-    EXPECT_EQ(written(anim), (std::pair<std::string, std::string>{"guide.xslt", awkward}));
+    EXPECT_EQ(written(anim), (std::pair<std::string, std::string>{guideSheet, awkward}));
     guide->resize(640, 360);
     guide->show();
     std::string shown = pageText(*guide);
@@ -128,26 +136,27 @@ TEST(TaskAnimFrame, WritesTheAnimationAndShowsItsPage)
     EXPECT_FALSE(guide->GetView()->isLoading());
     EXPECT_EQ(pageText(*guide), shown);
 
-    // A file that cannot be written: the message, and the page stays.
-    fs::rename(root.file("kernel/temp"), root.file("kernel/temp.away"));
-    root.write("kernel/temp", "a file where the folder belongs");
+    // A file that cannot be written: the message names it, and the page stays.
+    const std::string folder = platform::paths::userPageFolder();
+    fs::rename(folder, scratch.file("away"));
+    std::ofstream(folder.substr(0, folder.size() - 1)) << "a file where the folder belongs";
     guide->SetAnimFile("quadratic");
     ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_EQ(messages.messages[0].text, "Не вдалося записати файл:\n" + anim);
+    EXPECT_EQ(messages.messages[0].text, shared::NoWriteAccessText(anim));
     EXPECT_EQ(messages.messages[0].icon, platform::MessageIcon::Warning);
     EXPECT_FALSE(guide->GetView()->isLoading());
     EXPECT_EQ(pageText(*guide), shown);
-    fs::remove(root.file("kernel/temp"));
-    fs::rename(root.file("kernel/temp.away"), root.file("kernel/temp"));
+    fs::remove(folder.substr(0, folder.size() - 1));
+    fs::rename(scratch.file("away"), folder);
 
     // Two frames write the same file: the last writer wins.
     QPointer<CTaskAnimFrame> task = new CTaskAnimFrame("task.xslt");
     task->SetAnimFile("task one");
     ASSERT_TRUE(task->Create());
-    EXPECT_EQ(written(anim), (std::pair<std::string, std::string>{"task.xslt", "task one"}));
+    EXPECT_EQ(written(anim), (std::pair<std::string, std::string>{taskSheet, "task one"}));
     EXPECT_TRUE(has(pageText(*task), "Task animation"));
     guide->SetAnimFile("guide again");
-    EXPECT_EQ(written(anim), (std::pair<std::string, std::string>{"guide.xslt", "guide again"}));
+    EXPECT_EQ(written(anim), (std::pair<std::string, std::string>{guideSheet, "guide again"}));
     shown = pageText(*guide);
     EXPECT_TRUE(has(shown, "Guide animation")) << shown;
     EXPECT_TRUE(has(shown, "Animation: guide again")) << shown;
@@ -160,6 +169,8 @@ TEST(TaskAnimFrame, WritesTheAnimationAndShowsItsPage)
     EXPECT_TRUE(guide.isNull());
     EXPECT_TRUE(task.isNull());
 
+    // Nothing was written into the install tree.
+    EXPECT_EQ(testsupport::filesIn(installRoot + "kernel/temp"), (std::vector<std::string>{installRoot + "kernel/temp/guide.xslt", installRoot + "kernel/temp/task.xslt"}));
     platform::setMessageRecorder(nullptr);
     testsupport::resetHives();
 }

@@ -1,0 +1,383 @@
+// A school's install: a copy of the installed tree in a folder named with
+// Cyrillic letters, blanks, a comma and the words the pages route on, owned
+// by root and read-only for its users, the teachers' library alone writable
+// for the teachers' group with setgid folders (as tools/school-setup.sh
+// leaves it). Run as root, the case runs itself again as the unprivileged
+// "nobody" (setpriv, its group standing for the teachers'); run as another
+// user, it works over the copy made read-only directly. As that user:
+// Coursewright logs a teacher in, shows the libraries and a task book page
+// through the teacher's sheet, saves a lesson, sends a task to a simulated
+// pupil and files the set it returns; a print preview and a guide animation
+// open; the installed Stepwell opens a task and Rivodadi an exercise, each
+// starting the kernel. Afterwards the tree is byte for byte as installed but
+// for the teachers' library, and the logs lie in the user's folders.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "coursewright/app/main_frame.h"
+#include "coursewright/app/pupil_dlg.h"
+#include "coursewright/app/task_dialogs.h"
+#include "coursewright/app/tasks_dlg.h"
+#include "coursewright/lessons/lesson_files.h"
+#include "coursewright/model/teacher_login.h"
+#include "coursewright/tasks/returned_sets.h"
+#include "coursewright/tests/modal_steps.h"
+#include "coursewright/tests/pupil_sim/pupil_sim.h"
+#include "coursewright/views/chapter_view.h"
+#include "coursewright/views/content_view.h"
+#include "platform/ipc/ipc.h"
+#include "platform/message_box.h"
+#include "platform/net.h"
+#include "platform/paths.h"
+#include "platform/xml.h"
+#include "shared/language.h"
+#include "shared/launcher.h"
+#include "shared/print/print_html_view.h"
+#include "shared/programs.h"
+#include "shared/settings.h"
+#include "shared/widgets/xlist_ctrl.h"
+#include "solvehost/anim/task_anim_frame.h"
+#include "testsupport/temp_dir.h"
+
+namespace coursewright {
+namespace {
+
+namespace fs = std::filesystem;
+namespace xml = platform::xml;
+using namespace std::chrono_literals;
+using test::answerNewLesson;
+using test::saveIntoNewTheme;
+using test::waitFor;
+
+// Set in the run as the unprivileged user: the copy's root.
+constexpr const char* kUserRunVariable = "TESSALY_READONLY_ROOT";
+constexpr const char* kTeachers = "users/teachers";
+
+// Every entry below `root` but the teachers' library: kind, mode and, for a
+// file, its bytes; for a link, its target.
+std::map<std::string, std::string> manifest(const std::string& root)
+{
+    std::map<std::string, std::string> entries;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(root, error); it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+        const std::string relative = fs::path(it->path()).lexically_relative(root).string();
+        if (relative == kTeachers) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        struct stat info {};
+        ::lstat(it->path().c_str(), &info);
+        std::string text = std::to_string(info.st_mode) + " " + std::to_string(info.st_uid) + ":";
+        if (it->is_symlink())
+            text += fs::read_symlink(it->path(), error).string();
+        else if (it->is_regular_file())
+            text += testsupport::readFile(it->path().string());
+        entries.emplace(relative, std::move(text));
+    }
+    return entries;
+}
+
+// The modes of `folder` and every entry below it (links left alone): `remove`
+// taken away, `add` given, and `folderAdd` given to folders too.
+void changeModes(const std::string& folder, mode_t remove, mode_t add, mode_t folderAdd)
+{
+    const auto apply = [&](const fs::path& path) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || S_ISLNK(info.st_mode))
+            return;
+        mode_t mode = (info.st_mode & 07777 & ~remove) | add;
+        if (S_ISDIR(info.st_mode))
+            mode |= folderAdd;
+        ::chmod(path.c_str(), mode);
+    };
+    apply(folder);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        apply(entry.path());
+}
+
+QVariant eval(platform::html::HtmlView& view, const QString& script)
+{
+    QVariant result;
+    bool done = false;
+    view.webView()->page()->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    waitFor([&] { return done; }, 10000);
+    return result;
+}
+
+// Answers the next modal dialog of type T once it shows.
+template <typename T>
+void whenShown(std::function<void(T&)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(*dialog);
+        }
+    });
+    timer->start();
+}
+
+// An installed program as the user starts it; ended at the end.
+class Program {
+public:
+    Program(const std::string& path, const QStringList& arguments)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QString::fromStdString(path), arguments);
+    }
+    ~Program()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    bool running() const { return m_process.state() == QProcess::Running; }
+
+private:
+    QProcess m_process;
+};
+
+// What the user does, over the read-only copy at `root`.
+void useTheSuite(const std::string& root)
+{
+    ::setenv("TESSALY_MACHINE_HIVE", (root + "kernel/data/machine.ini").c_str(), 1);
+    const std::string messageLog = testsupport::sandboxPath() + "program_messages.log";
+    ::setenv("TESSALY_MESSAGE_LOG", messageLog.c_str(), 1);
+    const shared::CSettings& settings = shared::CSettings::Instance();
+    ASSERT_EQ(settings.GetInstallPath(), root);
+    ASSERT_TRUE(shared::LoadLanguageFile(root + "kernel/data/lang/ua/coursewright.lng"));
+    ASSERT_FALSE(platform::paths::folderWritable(root + "kernel/bin")) << "the copy is not read-only";
+
+    // The teacher logs in: the teacher's folders in the writable library.
+    CTeacherUsers users(root, "users\\teachers");
+    users.Load();
+    ASSERT_TRUE(users.Login("Алгебра", "Вчитель Тест").refusal.empty());
+    settings.SetTeacher();
+    const std::string teacher = root + "users/teachers/Алгебра/Вчитель Тест/";
+    ASSERT_TRUE(fs::is_directory(teacher + "blessons/tessaly/libalgt/kr"));
+
+    platform::MessageRecorder messages;
+    platform::setMessageRecorder(&messages);
+    platform::net::setNameLookup([](std::uint32_t address, std::string& name) {
+        const std::string dotted = platform::net::dottedAddress(address);
+        name = "Pc-" + dotted.substr(dotted.rfind('.') + 1);
+        return 0;
+    });
+    auto frame = std::make_unique<CCoursewrightMainFrame>(root);
+    ASSERT_EQ(frame->OnCreate(), 0);
+    frame->resize(1000, 700);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    ASSERT_TRUE(frame->IsServerRunning());
+
+    // The libraries, from the user's working folder.
+    CContentView& content = *frame->contentView();
+    EXPECT_TRUE(waitFor(
+        [&] { return eval(content, QStringLiteral("document.querySelectorAll('details.library').length")).toInt() == 7; },
+        30000));
+    EXPECT_TRUE(fs::exists(WorkFolder() + "biblio.xml"));
+    // A task book page through the teacher's sheet: each task can be given
+    // to the pupils.
+    const std::string page = root + "modules/tessaly/lang/ua/taskbook/doc/linear.xml";
+    frame->chapterView()->Navigate2(page);
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return eval(*frame->chapterView(),
+                        QStringLiteral("document.querySelectorAll('a[href*=\"sendTask,AddToPupils,\"]').length"))
+                       .toInt() > 0;
+        },
+        30000));
+
+    // A new lesson, saved into the teacher's library.
+    answerNewLesson(QStringLiteral("1"), QStringLiteral("Лінійні рівняння"));
+    frame->OnNewLesson();
+    EXPECT_EQ(frame->CurrentLessonPath(), WorkFolder() + kCurrentLessonFile);
+    EXPECT_TRUE(fs::exists(WorkFolder() + kCurrentLessonFile));
+    saveIntoNewTheme(QStringLiteral("1"));
+    frame->OnSaveLesson();
+    EXPECT_EQ(frame->SavedLessonPath(), teacher + "blessons/tessaly/lesson_1.xml");
+    EXPECT_TRUE(fs::exists(teacher + "blessons/tessaly/lesson_1.xml"));
+
+    // A task sent to a simulated pupil, the set it returns filed.
+    pupil_sim::PupilScript script;
+    script.localAddress = "127.0.0.2";
+    script.className = "7-А";
+    script.name = "Учень 2";
+    pupil_sim::CSimulatedPupil pupil(script);
+    ASSERT_TRUE(pupil.Connect("127.0.0.1", 27005)) << pupil.LastError();
+    CPupilDlg& list = *frame->pupilDlg();
+    ASSERT_TRUE(waitFor([&] { return list.GetPupilCount() == 1 && list.GetPupilText(0, CPupilDlg::ColName) == "Учень 2"; }));
+    list.SetPupilCheck(0, CPupilDlg::ColCheck, 1);
+    pupil.SetSetHandler([&pupil](const pupil_sim::TaskSet& set) { pupil.SetAnswer(set.id, set.tasks); });
+    const xml::Document book = xml::Document::loadFile(page);
+    frame->AddTaskToTasksPane(xml::selectSingle(book.node(), "//TASK")->xml(), "modules/tessaly/lang/ua/taskbook/doc/linear.xml");
+    ASSERT_NE(frame->tasksDlg(), nullptr);
+    frame->tasksDlg()->list()->SetCheckbox(0, 0, 1);
+    whenShown<CTaskNameDlg>([](CTaskNameDlg& dialog) {
+        dialog.SetName("Контрольна");
+        dialog.accept();
+    });
+    messages.answers = {platform::MessageAnswer::Yes, platform::MessageAnswer::Yes};
+    frame->SendTasksToPupils();
+    messages.answers.clear();
+    ASSERT_TRUE(waitFor([&] { return pupil.Received().size() == 2; }));
+    // Nothing said but the sending's own question and its end.
+    for (const platform::MessageRecord& record : messages.messages)
+        EXPECT_TRUE(record.buttons != platform::MessageButtons::Ok || record.text == "Задачі відіслано.")
+            << record.text;
+    messages.messages.clear();
+    whenShown<SelectThemeDLG>([](SelectThemeDLG& dialog) {
+        dialog.list()->setCurrentRow(0);
+        dialog.accept();
+    });
+    frame->OnGetSolution();
+    const std::string kr = teacher + "blessons/tessaly/libalgt/kr/";
+    EXPECT_TRUE(waitFor([&] {
+        const std::string toc = testsupport::readFile(kr + "toc.xml");
+        return toc.find("<TASK ") != std::string::npos;
+    }));
+
+    // A print preview of a module task, and a guide animation.
+    shared::CPrintHtmlView print;
+    EXPECT_TRUE(print.ShowDocument(root + "modules/tessaly/libalgt/tasks/task_1.xml"));
+    EXPECT_TRUE(print.View()->waitForLoad());
+    EXPECT_TRUE(fs::exists(shared::CPrintHtmlView::TemporaryPagePath()));
+    auto* animation = new solvehost::CTaskAnimFrame("guideanim.xslt");
+    animation->SetAnimFile("quadratic");
+    ASSERT_TRUE(animation->Create());
+    animation->show();
+    EXPECT_TRUE(animation->GetView()->waitForLoad());
+    EXPECT_TRUE(waitFor([&] {
+        return eval(*animation->GetView(), QStringLiteral("document.body.innerText")).toString().contains(QStringLiteral("Як це зробити"));
+    }));
+    animation->close();
+
+    // The installed Stepwell opens a task; Rivodadi an exercise. Each starts
+    // the kernel, whose log lies in the user's log folder of the program.
+    settings.SetUserPersonified(true);
+    {
+        const Program stepwell(root + "kernel/bin/Stepwell", {});
+        ASSERT_TRUE(waitFor([] { return platform::ipc::exists("Stepwell_tessaly_WindowClassName", 100ms); }, 30000));
+        QWidget sender;
+        const std::string task = xml::selectSingle(book.node(), "//TASK")->xml();
+        EXPECT_TRUE(shared::CProgramLauncher::Instance().Launch(&sender, shared::ProgramKind::Stepwell,
+                                                                shared::CopyDataCode::OpenTask, task));
+        EXPECT_TRUE(waitFor(
+            [&] { return fs::exists(platform::paths::userStateFolder() + "Stepwell/solution.txt"); }, 30000));
+        const Program drill(root + "kernel/bin/Rivodadi", {"/t:1"});
+        EXPECT_TRUE(waitFor(
+            [&] { return fs::exists(platform::paths::userStateFolder() + "Rivodadi/solution.txt"); }, 30000));
+        EXPECT_TRUE(stepwell.running());
+        EXPECT_TRUE(drill.running());
+    }
+    EXPECT_EQ(testsupport::readFile(messageLog), "");
+    EXPECT_TRUE(messages.messages.empty()) << messages.messages.front().text;
+
+    frame.reset();
+    platform::net::setNameLookup({});
+    platform::setMessageRecorder(nullptr);
+    // The frame's network log, the user's too.
+    EXPECT_TRUE(fs::exists(platform::paths::userLogFolder() + "netlog.log"));
+}
+
+TEST(ReadOnlyInstall, EveryProgramWorksForAnUnprivilegedUserAndTheTreeStaysAsInstalled)
+{
+    if (const char* root = std::getenv(kUserRunVariable)) {
+        useTheSuite(root);
+        return;
+    }
+    testsupport::TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const std::string root = dir.path() + "Тесалі школа, task chapter consp/";
+    fs::copy(TESSALY_INSTALL_ROOT, root, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    const std::string hive = root + "kernel/data/machine.ini";
+    std::string registered = testsupport::readFile(hive);
+    const std::string installed = std::string(TESSALY_INSTALL_ROOT) + "/";
+    for (std::size_t at = registered.find(installed); at != std::string::npos;
+         at = registered.find(installed, at + root.size()))
+        registered.replace(at, installed.size(), root);
+    std::ofstream(hive) << registered;
+
+    const bool asRoot = ::geteuid() == 0;
+    const bool setpriv = fs::exists("/usr/bin/setpriv") || fs::exists("/bin/setpriv");
+    if (asRoot && !setpriv)
+        GTEST_SKIP() << "run as root without setpriv: no unprivileged user to run the programs as";
+    // Read-only for everyone; the teachers' library the group's (nogroup
+    // standing for it when run as root), setgid.
+    changeModes(root, 0222, 0, 0);
+    changeModes(root + kTeachers, 0, 0660, 02070);
+    if (asRoot) {
+        const std::string teachers = root + kTeachers;
+        ASSERT_EQ(::chown(teachers.c_str(), 0, 65534), 0);
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(teachers))
+            ASSERT_EQ(::lchown(entry.path().c_str(), 0, 65534), 0);
+    }
+    const std::map<std::string, std::string> before = manifest(root);
+    ASSERT_GT(before.count("kernel/bin/Coursewright") + before.count("kernel/data/machine.ini"), 1u);
+
+    if (asRoot) {
+        // The same case again as "nobody", in a home of its own.
+        const std::string home = dir.path() + "home/";
+        fs::create_directories(home + "tmp");
+        for (const std::string folder : {home, home + "tmp"})
+            ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(kUserRunVariable, QString::fromStdString(root));
+        environment.insert("HOME", QString::fromStdString(home));
+        environment.insert("TMPDIR", QString::fromStdString(home + "tmp"));
+        // The parent holds the machine's locks for the child.
+        environment.remove("TESSALY_TEST_MACHINE_LOCK");
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--",
+                                QString::fromStdString(platform::paths::programFolder() + platform::paths::programName()),
+                                "--gtest_filter=ReadOnlyInstall.*"});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        ASSERT_TRUE(child.waitForFinished(240000));
+        const std::string output = child.readAll().toStdString();
+        EXPECT_EQ(child.exitCode(), 0) << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    } else {
+        useTheSuite(root);
+    }
+
+    const std::map<std::string, std::string> after = manifest(root);
+    for (const auto& [path, entry] : after)
+        EXPECT_TRUE(before.count(path) && before.at(path) == entry) << "changed or new: " << path;
+    for (const auto& [path, entry] : before)
+        EXPECT_TRUE(after.count(path)) << "gone: " << path;
+    EXPECT_TRUE(fs::is_directory(root + "users/teachers/Алгебра/Вчитель Тест/blessons"));
+    // Leave the copy removable.
+    changeModes(root, 0, 0200, 0);
+}
+
+}  // namespace
+}  // namespace coursewright
