@@ -3,6 +3,7 @@
 #include "curvance/app/main_frame.h"
 #include "platform/message_box.h"
 #include "platform/qt_translation.h"
+#include "platform/window_picture.h"
 #include "shared/language.h"
 #include "shared/settings.h"
 
@@ -14,6 +15,7 @@ CCurvanceApp::~CCurvanceApp() = default;
 std::optional<int> CCurvanceApp::InitInstance()
 {
     platform::installQtTranslation();
+    platform::offerWindowPicture();
     const shared::CSettings& settings = shared::CSettings::Instance();
     const std::string languageFile = settings.GetLanguageFilePath(shared::LanguageFile::Curvance);
     if (!shared::LoadLanguageFile(languageFile))
