@@ -79,8 +79,10 @@ std::string PagePathBelow(std::string_view url, std::initializer_list<std::strin
 bool IsChapterPagePath(std::string_view url, std::initializer_list<std::string_view> folders)
 {
     const std::string below = PagePathBelow(url, folders);
+    // A word at the very start does not count, as the views have always
+    // weighed it ("chapter1.xml" alone stays where it is).
     for (const char* word : {"consp", "task", "Task", "chapter"})
-        if (below.find(word) != std::string::npos)
+        if (below.find(word, 1) != std::string::npos)
             return true;
     return false;
 }

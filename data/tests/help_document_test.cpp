@@ -36,6 +36,7 @@ TEST(HelpDocument, TextIsEscapedForRtf)
         {"Так", "\\u1058?\\u1072?\\u1082?"},
         {"x²−2", "x\\u178?\\u8722?2"},
         {"ʼ", "\\u700?"},
+        {"в'я", "\\u1074?\\'27\\u1103?"},
         {"\xF0\x9D\x91\xA5", "\\u-10187?\\u-9115?"},  // a character beyond the BMP as its two halves
         {"bad\xFFtail", "bad\\u-3?tail"},               // an invalid byte reads as U+FFFD
     };

@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shared/settings.h"
@@ -24,14 +26,29 @@ QString readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// The text of an RTF file as a real reader sees it.
+// The text of an RTF file as a real reader sees it: unrtf's HTML (its plain
+// text output knows no letters beyond ASCII) with the tags left out, the
+// character references read and the white space made single.
 QString rtfText(const QString& path)
 {
     QProcess unrtf;
-    unrtf.start(QStringLiteral("unrtf"), {QStringLiteral("--text"), path});
+    unrtf.start(QStringLiteral("unrtf"), {QStringLiteral("--html"), path});
     if (!unrtf.waitForFinished(60000) || unrtf.exitCode() != 0)
         return {};
-    return QString::fromUtf8(unrtf.readAllStandardOutput());
+    QString html = QString::fromUtf8(unrtf.readAllStandardOutput());
+    html.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    QString text;
+    const QRegularExpression reference(QStringLiteral("&#(\\d+);"));
+    qsizetype at = 0;
+    for (QRegularExpressionMatchIterator it = reference.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        text += html.mid(at, match.capturedStart() - at);
+        text += QString::fromUcs4(std::u32string(1, static_cast<char32_t>(match.captured(1).toUInt())).c_str(), 1);
+        at = match.capturedEnd();
+    }
+    text += html.mid(at);
+    text.replace(QStringLiteral("&amp;"), QStringLiteral("&")).replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    return text.simplified();
 }
 
 // A language file's text by key, as the programs read it.
@@ -57,10 +74,25 @@ struct Document {
 const Document kDocuments[] = {
     {shared::HelpDocument::StepwellManual, true, "stepwell.lng",
      {"fileSave", "filePrintVersion", "taskNew", "taskSmodeAuto", "taskSmodeIndep", "taskSmodeMixed", "solveBegin",
-      "solveStepCheck", "solveStepExecute", "viewNumAxis", "toolsReckonry", "helpLexivane"},
+      "solveStepCheck", "solveStepExecute", "toolsReckonry", "helpLexivane"},
      1},
     {shared::HelpDocument::Stepwell, true, "stepwell.lng", {"taskSmodeIndep", "fileSave"}, 0},
     {shared::HelpDocument::Stepwell, false, "stepwell.lng", {"solveStepExecute", "fileSave"}, 0},
+    {shared::HelpDocument::Manual, true, "coursewright.lng",
+     {"fileNewLesson", "fileSaveLesson", "ctrlStartLesson", "ctrlEndLesson", "GroupMode", "addToLesson",
+      "personificDlgName", "helpLessonPlan"},
+     2},
+    {shared::HelpDocument::Coursewright, true, "coursewright.lng", {"helpLessonPlan"}, 0},
+    {shared::HelpDocument::ReckonryManual, true, "reckonry.lng",
+     {"menuNewTask", "menuRemoveTask", "menuCopy", "menuPaste", "nameCondition", "nameAnswer"},
+     1},
+    {shared::HelpDocument::ReckonryMethods, false, "reckonry.lng", {"nameCondition"}, 0},
+    {shared::HelpDocument::Sumwright, true, "reckonry.lng", {"tlCalc", "menuNewTask", "menuManual"}, 1},
+    {shared::HelpDocument::Tutelary, false, "tutelary.lng", {"loginTitle", "solveButton", "setsBox"}, 2},
+    {shared::HelpDocument::CurvanceManual, true, "curvance.lng",
+     {"fileSave", "addConstruction", "kindQuadratic", "markInterval"},
+     3},
+    {shared::HelpDocument::Curvance, false, "curvance.lng", {"fileSave", "addConstruction"}, 0},
 };
 
 TEST(InstalledHelp, EveryDocumentAProgramOpensExists)

@@ -366,9 +366,11 @@ TEST(BookPages, LinksThroughBothSheets)
     }
 }
 
+// The algebra tasks' library sheet (the graph library's sheet shows graph
+// tasks: the graph pages' tests hold it).
 TEST(SavedTasks, ThroughTheirLibrarySheet)
 {
-    for (const char* library : {"libalgt", "libgeomt"}) {
+    for (const char* library : {"libalgt"}) {
         const xml::Stylesheet sheet =
             xml::Stylesheet::loadFile(modulePath(std::string(library) + "/tasks/task.xslt"));
         for (const std::string& file : savedTasks()) {
@@ -652,8 +654,11 @@ TEST(LibraryList, WrittenForTheStageAndShown)
     // The pages open where the views route them.
     for (const std::string& href : hrefs["biblio1"])
         EXPECT_NE(href.substr(1).find("consp"), std::string::npos) << href;
+    // The textbook holds chapters and the graph task pages of its chapters.
     for (const std::string& href : hrefs["biblio4"])
-        EXPECT_NE(href.substr(1).find("chapter"), std::string::npos) << href;
+        EXPECT_TRUE(href.substr(1).find("chapter") != std::string::npos ||
+                    href.substr(1).find("task") != std::string::npos)
+            << href;
     for (const char* id : {"biblio5", "biblio2"})
         for (const std::string& href : hrefs[id])
             EXPECT_NE(href.substr(1).find("task"), std::string::npos) << href;

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "formula/control/tests/palette_tips.h"
+#include "platform/paths.h"
 #include "platform/com/com.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
@@ -219,7 +220,7 @@ TEST_F(EndToEnd, SolverSolvesSimplifiesAndFactors)
 {
     CReckonryMainFrame& f = open(Program::Reckonry);
     EXPECT_TRUE(takeMessages().empty());
-    EXPECT_TRUE(fs::exists(workDir.path() + "solution.txt"));
+    EXPECT_TRUE(fs::exists(platform::paths::userLogFolder() + "solution.txt"));
 
     // An equation.
     type([](QWidget* w) { QTest::keyClicks(w, "2*x+3=7"); });

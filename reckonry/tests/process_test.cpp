@@ -1,8 +1,8 @@
 // The installed programs started as a user starts them: from another
 // working folder, by their path under the install root, with its machine
-// hive and a temporary user hive. Each comes up (its kernel's log appears: the solver's in
-// the working folder, the calculator's in kernel/bin) and runs until the
-// test ends it by its process id.
+// hive and a temporary user hive. Each comes up (its kernel's log appears in
+// the user's own log folder, never in the working folder or the install tree)
+// and runs until the test ends it by its process id.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -12,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "platform/paths.h"
 #include "shared/settings.h"
 #include "testsupport/process_maps.h"
 #include "testsupport/temp_dir.h"
@@ -23,7 +24,6 @@ namespace fs = std::filesystem;
 
 struct ProgramCase {
     const char* name;
-    bool logInBin;  // the kernel log lies in kernel/bin, not in the working folder
 };
 
 class Programs : public ::testing::TestWithParam<ProgramCase> {};
@@ -36,7 +36,6 @@ TEST_P(Programs, ComeUpFromAnotherFolderAndRunUntilEnded)
     const fs::path base = TESSALY_INSTALL_ROOT;
     const fs::path program = base / "kernel/bin" / c.name;
     ASSERT_TRUE(fs::exists(program)) << "install root missing: " << base;
-    fs::remove(base / "kernel/bin/solution.txt");
 
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -54,15 +53,18 @@ TEST_P(Programs, ComeUpFromAnotherFolderAndRunUntilEnded)
     const qint64 pid = process.processId();
     ASSERT_GT(pid, 0);
 
-    const fs::path log = c.logInBin ? base / "kernel/bin/solution.txt" : fs::path(elsewhere.path()) / "solution.txt";
-    const fs::path notHere = c.logInBin ? fs::path(elsewhere.path()) / "solution.txt" : base / "kernel/bin/solution.txt";
+    // The program's log folder under the user's state folder (the sandbox's,
+    // which the program inherits).
+    const fs::path log = fs::path(platform::paths::userStateFolder()) / c.name / "solution.txt";
+    fs::remove(log);
     bool appeared = false;
     for (int i = 0; i < 300 && !appeared && process.state() == QProcess::Running; ++i) {
         QTest::qWait(50);
         appeared = fs::exists(log);
     }
     EXPECT_TRUE(appeared) << process.readAllStandardError().toStdString();
-    EXPECT_FALSE(fs::exists(notHere));
+    EXPECT_FALSE(fs::exists(fs::path(elsewhere.path()) / "solution.txt"));
+    EXPECT_FALSE(fs::exists(base / "kernel/bin/solution.txt"));
     // Still running a moment later: it came up, said nothing (its guide, kernel
     // and language file were all found) and waits for its user.
     QTest::qWait(300);
@@ -77,7 +79,7 @@ TEST_P(Programs, ComeUpFromAnotherFolderAndRunUntilEnded)
 }
 
 INSTANTIATE_TEST_SUITE_P(Installed, Programs,
-                         ::testing::Values(ProgramCase{"Reckonry", false}, ProgramCase{"Sumwright", true}),
+                         ::testing::Values(ProgramCase{"Reckonry"}, ProgramCase{"Sumwright"}),
                          [](const ::testing::TestParamInfo<ProgramCase>& info) {
                              return std::string(info.param.name);
                          });

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/message_box.h"
+#include "platform/paths.h"
 #include "platform/registry.h"
 #include "scripted_state.h"
 #include "shared/language.h"
@@ -104,7 +105,7 @@ TEST_F(Binding, MissingLibraryReportsOnceAndRequestsFail)
     EXPECT_FALSE(manager.CallKernel(10, "2+!3", out));
     EXPECT_EQ(out, "kept");
     EXPECT_EQ(messageTexts(), std::vector<std::string>{kInitText});
-    EXPECT_TRUE(fs::exists(m_workDir.path() + "solution.txt"));
+    EXPECT_TRUE(fs::exists(platform::paths::userLogFolder() + "solution.txt"));
 }
 
 TEST_F(Binding, CallBeforeInitFails)
@@ -132,7 +133,7 @@ TEST_F(Binding, StartsWithTheRuleFileOfTheProgram)
     EXPECT_EQ(state.libraryPath, m_root.path() + "kernel/solvekernel/tarvik.so");
     EXPECT_EQ(state.arguments, "-l modules\\algebra7\\reckonry.clew");
     manager.solveKernel()->flush();
-    EXPECT_EQ(testsupport::readFile(m_workDir.path() + "solution.txt"),
+    EXPECT_EQ(testsupport::readFile(platform::paths::userLogFolder() + "solution.txt"),
               "scripted kernel started with -l modules\\algebra7\\reckonry.clew\n");
 }
 
@@ -271,7 +272,7 @@ TEST_F(Binding, RealKernelChecksAStep)
     EXPECT_TRUE(manager.CallKernel(1372, "(x=!2),(2*!x+!3=!7)", out));
     EXPECT_EQ(out, "2");
     manager.solveKernel()->flush();
-    const std::string log = testsupport::readFile(m_workDir.path() + "solution.txt");
+    const std::string log = testsupport::readFile(platform::paths::userLogFolder() + "solution.txt");
     EXPECT_NE(log.find("5351 (2*!x+!3=!7),(2*!x=!4) -> 2*x=4"), std::string::npos) << log;
 }
 

@@ -247,9 +247,11 @@ TEST_F(Frame, MenusToolBarGuideAndCommands)
     ASSERT_EQ(shell.calls.size(), 3u);
     EXPECT_EQ(shell.calls[0].target, kStage + "kernel/bin/Curvance");
     EXPECT_EQ(shell.calls[2].target, kStage + "kernel/bin/Sumwright");
+    // The module's dictionary is compiled with the build and staged.
     frame->action(kCmdHelpLexivane)->trigger();
-    ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_EQ(messages.messages[0].text, "Файл довідки не знайдено:\n" + module + "doc/Lexivane.chm");
+    EXPECT_TRUE(messages.messages.empty());
+    ASSERT_EQ(shell.calls.size(), 4u);
+    EXPECT_EQ(shell.calls[3].target, module + "doc/Lexivane.chm");
 
     // The guide asks to show how a transformation is done: one animation
     // window, with the first web page of the program.

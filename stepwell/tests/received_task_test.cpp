@@ -162,7 +162,7 @@ TEST(ReceivedTask, ReadingTheWholeTaskTable)
     }
 }
 
-// Every task of the sample module, as its task book and library hold it, reads
+// Every algebra task of the sample module, as its task book and library hold it, reads
 // (the libraries' tables of contents name tasks by file only).
 TEST(ReceivedTask, EveryTaskOfTheSampleModuleReads)
 {
@@ -175,7 +175,11 @@ TEST(ReceivedTask, EveryTaskOfTheSampleModuleReads)
         for (std::size_t at = file.find("<TASK "); at != std::string::npos; at = file.find("<TASK ", at + 1)) {
             const std::size_t end = file.find("</TASK>", at);
             ASSERT_NE(end, std::string::npos) << entry.path();
-            const std::optional<ReceivedTask> read = ReadReceivedTask(file.substr(at, end + 7 - at));
+            const std::string text = file.substr(at, end + 7 - at);
+            // Graph and number-axis tasks are the graph program's, not Stepwell's.
+            if (text.find("<GRAPH") != std::string::npos || text.find("<AXIS") != std::string::npos)
+                continue;
+            const std::optional<ReceivedTask> read = ReadReceivedTask(text);
             EXPECT_TRUE(read.has_value()) << entry.path() << " at " << at;
             if (read) {
                 EXPECT_FALSE(read->formulas.empty()) << entry.path() << " at " << at;

@@ -56,6 +56,7 @@ TEST(TaskLink, LinksAndPageKindsAreJudgedBelowTheInstallRoot)
         {"users/teachers/Алгебра/Вчитель/blessons/tessaly/urok1.xml", std::nullopt, false},
         {"@biblio.xml", std::nullopt, false},
         {"@blesson/curlesson.xml", std::nullopt, false},
+        {"chapter1.xml", std::nullopt, false},  // a word at the very start does not count
     };
     for (const std::string root : {"/tmp/a/task, chapter consp/", "/tmp/a/Тесалі школа/", "/srv/Task,/"}) {
         for (const Case& c : cases) {

@@ -288,6 +288,8 @@ std::string RtfText(std::string_view utf8)
         if (code == '\\' || code == '{' || code == '}') {
             out += '\\';
             out += static_cast<char>(code);
+        } else if (code == '\'') {
+            out += "\\'27";  // as a hex escape: some readers drop a bare apostrophe after \uN?
         } else if (code == '\t') {
             out += "\\tab ";
         } else if (code < 0x20) {

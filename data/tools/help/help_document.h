@@ -47,7 +47,8 @@ ConversionResult RtfFromSource(std::string_view source, const DocumentInputs& in
 // Every picture name a source asks for, in order, each once.
 std::vector<std::string> PicturesOfSource(std::string_view source);
 
-// Text in RTF: ASCII as it stands (braces and backslashes escaped), every other
+// Text in RTF: ASCII as it stands (braces and backslashes escaped, the apostrophe
+// as the hex escape \'27), every other
 // character as \uN? (N the signed 16-bit code; characters beyond the BMP as
 // their two halves).
 std::string RtfText(std::string_view utf8);
