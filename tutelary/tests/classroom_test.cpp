@@ -387,6 +387,9 @@ TEST_F(Classroom, ALessonASetAHandedInTaskAndRestartsOnBothSides)
     EXPECT_NE(testsupport::readFile(pupilFolder + "Іваненко Марія/task2.1.xml").find("<SOLUTION>"), std::string::npos);
     for (const auto& player : players)
         EXPECT_EQ(testsupport::readFile(player->messageLog()), "");
+    // The desktop session's end stops a player as a close does.
+    players[1]->stop();
+    EXPECT_FALSE(players[1]->withOwnHives([] { return shared::CSettings::Instance().IsUserPersonified(); }));
 }
 
 }  // namespace
