@@ -1,5 +1,9 @@
 #include "platform/paths.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -63,6 +67,76 @@ std::string xdgBaseFolder(const char* variable, std::string_view underHome)
 std::string userDataFolder()
 {
     return withFinalSlash(join(xdgBaseFolder("XDG_DATA_HOME", ".local/share"), "Pelmarin/Tessaly"));
+}
+
+std::string userStateFolder()
+{
+    return withFinalSlash(join(xdgBaseFolder("XDG_STATE_HOME", ".local/state"), "Pelmarin/Tessaly"));
+}
+
+std::string userCacheFolder()
+{
+    return withFinalSlash(join(xdgBaseFolder("XDG_CACHE_HOME", ".cache"), "Pelmarin/Tessaly"));
+}
+
+std::string programName()
+{
+    std::error_code ec;
+    std::string name = fs::read_symlink("/proc/self/exe", ec).filename().string();
+    return ec || name.empty() ? "tessaly" : name;
+}
+
+std::string userLogFolder() { return userStateFolder() + programName() + "/"; }
+
+std::string userPageFolder() { return userCacheFolder() + programName() + "/"; }
+
+std::string userLogFile(std::string_view name)
+{
+    const std::string folder = userLogFolder();
+    makeUserFolder(folder);
+    return folder + std::string(name);
+}
+
+bool makeUserFolder(std::string_view folder)
+{
+    if (folder.empty())
+        return false;
+    std::string path(folder);
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    // Parents first; each folder made here is the user's alone.
+    for (std::size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            break;
+    }
+    return folderExists(path) && folderWritable(path);
+}
+
+bool folderWritable(std::string_view folder)
+{
+    return ::access(std::string(folder).c_str(), W_OK | X_OK) == 0 && folderExists(folder);
+}
+
+std::string fileUrl(std::string_view localPath)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out = "file://";
+    if (localPath.empty() || localPath.front() != '/')
+        out += '/';
+    for (const unsigned char c : toSlashes(localPath)) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~' || c == '/') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
 }
 
 std::optional<std::string> canonicalFolder(std::string_view path)

@@ -21,6 +21,31 @@ std::string xdgBaseFolder(const char* variable, std::string_view underHome);
 // The user's own folder of the suite: $XDG_DATA_HOME (else ~/.local/share)
 // + "/Pelmarin/Tessaly/", beside the user hive's naming. Not created here.
 std::string userDataFolder();
+// The user's logs: $XDG_STATE_HOME (else ~/.local/state) + "/Pelmarin/Tessaly/".
+std::string userStateFolder();
+// Pages and copies written only to be shown or printed: $XDG_CACHE_HOME (else
+// ~/.cache) + "/Pelmarin/Tessaly/".
+std::string userCacheFolder();
+// The running program's file name ("tessaly" when it cannot be read).
+std::string programName();
+// A program's own log folder: userStateFolder() + programName() + "/" (each
+// program of the suite keeps its logs apart).
+std::string userLogFolder();
+// A program's own folder of pages written for its views:
+// userCacheFolder() + programName() + "/".
+std::string userPageFolder();
+// userLogFolder() + name, the folder made when missing (a log that cannot be
+// opened there is then the caller's to report or skip).
+std::string userLogFile(std::string_view name);
+// Makes `folder` and any missing parent, each new one readable by the user
+// alone (0700). True when it exists as a folder the user may write into.
+bool makeUserFolder(std::string_view folder);
+// Whether the user may create files in an existing folder.
+bool folderWritable(std::string_view folder);
+// A local path as a file: URL ("file:///..."), every byte but ASCII letters,
+// digits and "-._~/" percent-encoded, so a sheet or page can name a file of
+// the install root from anywhere.
+std::string fileUrl(std::string_view localPath);
 // Canonical form of an existing folder, ending with "/"; nullopt when missing.
 std::optional<std::string> canonicalFolder(std::string_view path);
 

@@ -6,12 +6,31 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <cstring>
 
 namespace platform {
 
 namespace {
 
 constexpr const char* kCatalogue = "qtbase_uk";
+
+// Words the catalogue leaves in English: it "translates" the standard OK
+// button as "OK", the first button a pupil meets.
+class MissingWords : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                      int n) const override
+    {
+        Q_UNUSED(disambiguation);
+        Q_UNUSED(n);
+        if (context && sourceText && std::strcmp(context, "QPlatformTheme") == 0 &&
+            (std::strcmp(sourceText, "OK") == 0 || std::strcmp(sourceText, "&OK") == 0))
+            return QStringLiteral("Гаразд");
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
 
 // The installed catalogue; it belongs to the application and goes with it.
 QPointer<QTranslator> g_translator;
@@ -37,6 +56,8 @@ bool installQtTranslation()
         return false;
     }
     g_translator = translator;
+    // Asked before the catalogue (the last installed is asked first).
+    QCoreApplication::installTranslator(new MissingWords(application));
     return true;
 }
 

@@ -2,8 +2,9 @@
 // Qt's own texts in the suite's language: the standard buttons of every
 // message box and dialog, the print and print-preview dialogs, the file
 // dialogs' warnings. They come from Qt's translation catalogue "qtbase_uk"
-// in the translations folder of the Qt installation; the install root
-// carries no catalogue of its own.
+// in the translations folder of the Qt installation, with the few words it
+// leaves in English (its "OK") supplied here; the install root carries no
+// catalogue of its own.
 
 namespace platform {
 

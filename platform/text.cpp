@@ -1,5 +1,6 @@
 #include "platform/text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -166,6 +167,27 @@ std::string utf8FromCp866(std::string_view bytes)
             out += ch;
         else
             appendUtf8(out, kCp866High[b - 0x80]);
+    }
+    return out;
+}
+
+std::optional<std::string> cp866FromUtf8(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const auto c = decodeUtf8(utf8, pos);
+        if (!c)
+            return std::nullopt;
+        if (*c < 0x80) {
+            out += static_cast<char>(*c);
+            continue;
+        }
+        const auto* high = std::find(kCp866High.begin(), kCp866High.end(), *c);
+        if (high == kCp866High.end())
+            return std::nullopt;
+        out += static_cast<char>(0x80 + (high - kCp866High.begin()));
     }
     return out;
 }

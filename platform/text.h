@@ -20,6 +20,9 @@ std::string cp1251FromUtf8WithReferences(std::string_view utf8);
 std::string utf8FromCp1251(std::string_view bytes);
 // DOS code page 866 (the OEM code page of Cyrillic DOS) -> UTF-8.
 std::string utf8FromCp866(std::string_view bytes);
+// UTF-8 -> DOS code page 866; none when a character is not in the code page
+// or the UTF-8 is malformed (a name written so must read back as it was).
+std::optional<std::string> cp866FromUtf8(std::string_view utf8);
 // True when the text is well-formed UTF-8.
 bool isValidUtf8(std::string_view text);
 // Decodes the UTF-8 sequence at text[pos] and moves pos past it; none for a

@@ -39,6 +39,8 @@ bool CControlWrapper::CreateControl(const platform::com::CLSID& clsid, const QSt
     m_window = window;
     m_window->setGeometry(0, 0, width(), height());
     m_window->show();
+    // Focusing the wrapper puts the keys into the control.
+    setFocusProxy(m_window);
     return true;
 }
 

@@ -103,11 +103,14 @@ void enterSandbox()
     fs::create_directories(g_sandbox + "config");
     fs::create_directories(g_sandbox + "cache");
     fs::create_directories(g_sandbox + "data");
+    fs::create_directories(g_sandbox + "state");
     ::setenv("TESSALY_MACHINE_HIVE", (g_sandbox + "machine.ini").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (g_sandbox + "config").c_str(), 1);
     ::setenv("XDG_CACHE_HOME", (g_sandbox + "cache").c_str(), 1);
     // The user's own files (a pupil's saved tasks) stay in the sandbox too.
     ::setenv("XDG_DATA_HOME", (g_sandbox + "data").c_str(), 1);
+    // The logs (solution.txt, netlog.log, ...) too.
+    ::setenv("XDG_STATE_HOME", (g_sandbox + "state").c_str(), 1);
     // Endpoints and named mutexes: the folder is made (mode 0700) on first use.
     ::setenv("TESSALY_IPC_DIR", (g_sandbox + "ipc").c_str(), 1);
 }

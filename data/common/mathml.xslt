@@ -90,8 +90,9 @@
     </xsl:choose>
   </xsl:template>
 
+  <!-- The control writes minus as a hyphen; a page shows the minus sign. -->
   <xsl:template match="*[local-name()='mo']/text()">
-    <xsl:value-of select="."/>
+    <xsl:value-of select="translate(., '-', '&#x2212;')"/>
   </xsl:template>
 
   <!-- Signs and atoms of the control's extension, by their type. -->

@@ -27,6 +27,7 @@
           .step { margin: .4em 0; }
           .step-title { font-weight: bold; color: #344a78; display: block; }
           .step-received { font-style: italic; }
+          .step-check { font-family: "Liberation Sans", Arial, sans-serif; font-size: 11pt; margin-left: 1em; white-space: nowrap; }
         </style>
       </head>
       <body>
@@ -65,6 +66,7 @@
             <span class="step-received"><xsl:apply-templates select="RECEIVE/node()" mode="description"/></span>
           </xsl:if>
           <xsl:apply-templates select="EXPR/*"/>
+          <xsl:apply-templates select="." mode="check"/>
           <xsl:if test="following-sibling::STEP">
             <xsl:variable name="next" select="concat('task_step', position() + 1)"/>
             <xsl:text> </xsl:text>

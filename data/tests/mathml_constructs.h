@@ -11,7 +11,7 @@ namespace moduledata {
 inline const std::vector<std::pair<std::string, std::string>>& mathmlConstructs()
 {
     static const std::vector<std::pair<std::string, std::string>> constructs = {
-        {"x+1-y", "x+1-y"},
+        {"x+1-y", "x+1−y"},
         {"a*b:c", "a\xC2\xB7" "b:c"},
         {"3,25+0,1(6)", "3,25+0,1(6)"},
         {"(a+b)*[c]", "(a+b)\xC2\xB7[c]"},
@@ -21,7 +21,7 @@ inline const std::vector<std::pair<std::string, std::string>>& mathmlConstructs(
         {"@index_updn$x$2$1#", "x12"},
         {"@subsup$x$2$1#", "(x)12"},
         {"@integrationLimit$F$b$a#", "(F)|ab"},
-        {"@system$x+y=1$x-y=3#", "{x+y=1x-y=3"},
+        {"@system$x+y=1$x-y=3#", "{x+y=1x−y=3"},
         {"@union$x=1$x=2#", "[x=1x=2"},
         {"a@#b", "ab"},
         {"@mixed_frac$2$1$3#", "213"},
@@ -33,7 +33,7 @@ inline const std::vector<std::pair<std::string, std::string>>& mathmlConstructs(
         {"@deriv$y$2#", "y(2)"},
         {"@progmem$a$n+1#", "an+1"},
         {"@br_row_abs$x#", "|x|"},
-        {"@br_row_figur$1;-2#", "{1;-2}"},
+        {"@br_row_figur$1;-2#", "{1;−2}"},
         {"@br_row_square$a#", "[a]"},
         {"@func$sin$x#", "sin(x)"},
         {"@index_up$@func$cos$x#$2#", "cos2(x)"},

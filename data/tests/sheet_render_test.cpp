@@ -16,6 +16,7 @@
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -26,6 +27,7 @@
 #include "formula/notation/mathml_writer.h"
 #include "formula/tests/formula_test_util.h"
 #include "coursewright/model/library_list.h"
+#include "coursewright/tasks/returned_sets.h"
 #include "coursewright/model/teacher_login.h"
 #include "mathml_constructs.h"
 #include "platform/html/html_view.h"
@@ -185,41 +187,53 @@ TEST(SheetRendering, PrintedTask)
     EXPECT_TRUE(image.save(QString::fromStdString(outputFolder() + "printed_task.png")));
 }
 
+// A copy of the stage in a folder with a blank (and Cyrillic letters, "ї",
+// "ʼ", "é" and "’" in the teacher's folders, which the pages' document()
+// paths percent-encode), set up as the lesson constructor's start sets it:
+// the teacher's task book sheet in place of the pupils', the teacher logged
+// in and given folders by the lesson constructor's own code.
+struct TeacherStage {
+    testsupport::TempDir dir;
+    std::string root = dir.path() + "stage copy/";
+    std::string userClass = "Алгебра";
+    std::string userName = "Марʼяна Їжак-Ledé’";
+    std::string teacher = root + "users/teachers/" + userClass + "/" + userName + "/";
+
+    void make()
+    {
+        namespace fs = std::filesystem;
+        for (const char* folder : {"kernel/data", "kernel/temp", "kernel/templates", "modules"}) {
+            fs::create_directories(root + folder);
+            fs::copy(stage(folder), root + folder, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        }
+        const std::string books = root + "kernel/data/common/taskbook/";
+        fs::remove(books + "taskbook.v1.xslt");
+        fs::copy_file(books + "taskbook.v1_teacher.xslt", books + "taskbook.v1.xslt");
+        ASSERT_EQ(platform::registry::writeString(platform::registry::Hive::Machine, shared::kSuiteRegistryKey,
+                                                  "InstallPath", root),
+                  0);
+        const shared::CSettings& settings = shared::CSettings::Instance();
+        ASSERT_EQ(settings.SetUser(userClass, userName), 0);
+        ASSERT_EQ(settings.SetTeacher(), 0);
+        ASSERT_TRUE(shared::LoadLanguageFile(root + "kernel/data/lang/ua/coursewright.lng"));
+        fs::create_directories(root + "users/teachers");
+        coursewright::CTeacherUsers(root, "users/teachers/").CreateTeacherFolders(true, userClass, userName);
+    }
+};
+
 // The lesson constructor's pages as the engine makes them from their XML and
-// stylesheet instructions, on a copy of the stage in a folder with a blank
-// (and Cyrillic letters, "ї", "ʼ", "é" and "’" in the teacher's folders,
-// which the pages' document() paths percent-encode): the library
+// stylesheet instructions, on the teacher's copy of the stage: the library
 // page of a teacher with one saved lesson, a textbook page through the
 // teacher's task book sheet, a summary page and that lesson.
 TEST(SheetRendering, LessonConstructorPages)
 {
-    namespace fs = std::filesystem;
-    testsupport::TempDir dir;
-    const std::string root = dir.path() + "stage copy/";
-    for (const char* folder : {"kernel/data", "kernel/temp", "kernel/templates", "modules"}) {
-        fs::create_directories(root + folder);
-        fs::copy(stage(folder), root + folder, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-    }
-    // The lesson constructor's start: the teacher's task book sheet in place
-    // of the pupils'.
-    const std::string books = root + "kernel/data/common/taskbook/";
-    fs::remove(books + "taskbook.v1.xslt");
-    fs::copy_file(books + "taskbook.v1_teacher.xslt", books + "taskbook.v1.xslt");
-
-    // The teacher logged in and given folders by the lesson constructor's
-    // own code; one saved lesson in the table of lessons.
-    ASSERT_EQ(platform::registry::writeString(platform::registry::Hive::Machine, shared::kSuiteRegistryKey,
-                                              "InstallPath", root),
-              0);
-    const std::string userClass = "Алгебра";
-    const std::string userName = "Марʼяна Їжак-Ledé’";
-    const shared::CSettings& settings = shared::CSettings::Instance();
-    ASSERT_EQ(settings.SetUser(userClass, userName), 0);
-    ASSERT_EQ(settings.SetTeacher(), 0);
-    ASSERT_TRUE(shared::LoadLanguageFile(root + "kernel/data/lang/ua/coursewright.lng"));
-    fs::create_directories(root + "users/teachers");
-    coursewright::CTeacherUsers(root, "users/teachers/").CreateTeacherFolders(true, userClass, userName);
-    const std::string teacher = root + "users/teachers/" + userClass + "/" + userName + "/";
+    TeacherStage stageCopy;
+    ASSERT_NO_FATAL_FAILURE(stageCopy.make());
+    const std::string& root = stageCopy.root;
+    const std::string& userClass = stageCopy.userClass;
+    const std::string& userName = stageCopy.userName;
+    const std::string& teacher = stageCopy.teacher;
+    // One saved lesson in the table of lessons.
     const std::string lessonFile = "users/teachers/" + userClass + "/" + userName + "/blessons/tessaly/lesson_1.xml";
     std::ofstream(root + lessonFile)
         << "<?xml version=\"1.0\"?><?xml-stylesheet type=\"text/xsl\" href=\"../lesson.xslt\"?>"
@@ -284,6 +298,90 @@ TEST(SheetRendering, LessonConstructorPages)
     image = view.grab().toImage();
     EXPECT_GT(darkPixels(image), 1000);
     EXPECT_TRUE(image.save(QString::fromStdString(outputFolder() + "lesson_page.png")));
+}
+
+// A set a pupil returned, filed by the lesson constructor's own code into
+// the teacher's library of thematic tests: its task's page shows beside each
+// checked step and the answer the check the kernel gave it (a right step, a
+// wrong own step, an answer right but not final; the start formula was
+// never checked), as the teacher opens each step in turn.
+TEST(SheetRendering, ReturnedTaskShowsEachCheck)
+{
+    TeacherStage stageCopy;
+    ASSERT_NO_FATAL_FAILURE(stageCopy.make());
+    auto step = [](const std::string& type, int id, int result, const std::string& description,
+                   const std::string& expr, const std::string& transformation = "") {
+        std::string text = "<STEP type=\"" + type + "\" id=\"" + std::to_string(id) + "\" result=\"" +
+                           std::to_string(result) + "\" executor=\"1\"><DESCRIPTION>" + description +
+                           "</DESCRIPTION>";
+        if (type == "double")
+            text += "<USERTR>" + mathmlOf(transformation) + "</USERTR><RECEIVE></RECEIVE>";
+        return text + "<EXPR>" + mathmlOf(expr) + "</EXPR></STEP>";
+    };
+    const std::string task =
+        "<TASK id=\"1\" type=\"linear\" title=\"Лінійне рівняння\" num=\"1\"><CONDITION><TEXT>Розв'яжіть "
+        "рівняння.</TEXT><JOBSLIST><JOB id=\"1\" asTask=\"yes\" number=\"yes\"><FORMULA>" +
+        mathmlOf("2*x+3=7") + "</FORMULA></JOB></JOBSLIST></CONDITION><SOLUTION>" +
+        step("single", 1, -1, "Запишемо умову", "2*x+3=7") +
+        step("single", 2, 2, "Переносимо доданок в іншу частину", "2*x=-3+7") +
+        step("double", 3, 0, "Виконуємо перетворення самостійно", "x=3", "2*x=-3+7@spec$dbarrow#x=3") +
+        step("answer", 4, 1, "Відповідь", "x=-3+7") + "</SOLUTION></TASK>";
+    const coursewright::ReturnedSetPlaces places{stageCopy.root, stageCopy.teacher, "tessaly"};
+    const coursewright::ReturnedSetFiling filed = coursewright::FileReturnedSet(
+        "<TASKS fromTeacher=\"1\" TasksID=\"12\" ClassName=\"7-А\" UserName=\"Петро Коваль\">" + task + "</TASKS>",
+        places, "pc-7", [](const std::string&) {});
+    ASSERT_EQ(filed.outcome, coursewright::FilingOutcome::Filed) << filed.error;
+    ASSERT_EQ(filed.files.size(), 1u);
+
+    platform::html::HtmlView view;
+    view.resize(QSize(900, 700));
+    view.show();
+    show(view, stageCopy.root + filed.files[0]);
+    // Each step opened in turn by its link, as the teacher opens them (the
+    // link's script runs once the click's own script has ended).
+    int opened = 0;
+    for (int i = 0; i < 10; ++i) {
+        const QString link = evaluate(view, "var a = Array.prototype.find.call(document.querySelectorAll('a.step-link'),"
+                                            "  function (l) { return l.offsetHeight != 0; });"
+                                            "a ? (a.click(), a.id) : ''")
+                                 .toString();
+        if (link.isEmpty())
+            break;
+        ++opened;
+        const QString hidden = "document.getElementById('" + link + "').offsetHeight == 0";
+        for (int wait = 0; wait < 100 && !evaluate(view, hidden).toBool(); ++wait) {
+            QEventLoop pause;
+            QTimer::singleShot(20, &pause, &QEventLoop::quit);
+            pause.exec();
+        }
+    }
+    EXPECT_EQ(opened, 3);
+    EXPECT_EQ(evaluate(view, "Array.prototype.map.call(document.querySelectorAll('.step'), function (s) {"
+                             "  var c = s.querySelector('.step-check');"
+                             "  return (s.offsetHeight != 0 ? '' : 'hidden ') + (c ? c.innerText : '-'); }).join('|')")
+                  .toString()
+                  .toStdString(),
+              "-|✔ правильно|✖ неправильно|● правильно, але не остаточно");
+    QEventLoop loop;
+    QTimer::singleShot(500, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QImage image = view.grab().toImage();
+    // The three checks in their colours: green, red and amber ink.
+    auto inkOf = [&](QRgb colour) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                count += std::abs(qRed(pixel) - qRed(colour)) + std::abs(qGreen(pixel) - qGreen(colour)) +
+                             std::abs(qBlue(pixel) - qBlue(colour)) <
+                         60;
+            }
+        return count;
+    };
+    EXPECT_GT(inkOf(qRgb(0x1a, 0x7f, 0x1a)), 30);
+    EXPECT_GT(inkOf(qRgb(0xb0, 0x00, 0x00)), 30);
+    EXPECT_GT(inkOf(qRgb(0xa0, 0x70, 0x00)), 30);
+    EXPECT_TRUE(image.save(QString::fromStdString(outputFolder() + "returned_task.png")));
 }
 
 }  // namespace

@@ -157,7 +157,8 @@ TEST(PrintSheet, ShowsSavedSolution)
     EXPECT_EQ(countClass(body, "step"), 4);
     // Condition, four steps (one with the pupil's transformation) and the answer.
     EXPECT_EQ(countClass(body, "mml"), 1 + 5 + 1);
-    EXPECT_NE(visibleText(body).find("Відповідь:[x=-1x=3"), std::string::npos) << visibleText(body);
+    // Minus written as the minus sign.
+    EXPECT_NE(visibleText(body).find("Відповідь:[x=−1x=3"), std::string::npos) << visibleText(body);
 }
 
 TEST(PrintSheet, FollowsNoLinkFromAStoredFormula)

@@ -112,6 +112,8 @@ TEST_F(DrillWindow, TheStartEndsWithItsMessage)
     // the program's boxes read so.
     EXPECT_THAT(platform::test::shownButtonTexts(platform::MessageButtons::YesNoCancel),
                 ::testing::UnorderedElementsAre("Так", "Ні", "Скасувати"));
+    // The box the pupil meets first, "needPerson", has one button: not Qt's "OK".
+    EXPECT_EQ(platform::test::shownButtonTexts(platform::MessageButtons::Ok), std::vector<std::string>{"Гаразд"});
 }
 
 TEST_F(DrillWindow, AMissingKernelOrPictureArchiveStillOpensTheWindow)

@@ -21,6 +21,47 @@ std::uint32_t get32(const unsigned char* p)
            (std::uint32_t(p[3]) << 24);
 }
 
+void put16(std::string& out, std::uint32_t v)
+{
+    out += char(v & 0xff);
+    out += char((v >> 8) & 0xff);
+}
+
+void put32(std::string& out, std::uint32_t v)
+{
+    put16(out, v & 0xffff);
+    put16(out, v >> 16);
+}
+
+std::string centralHeaderRecord(const CZipEntryHeader& h)
+{
+    std::string out;
+    out.reserve(CZipEntryHeader::kSize + h.m_szFileName.size() + h.m_pExtraField.GetSize() + h.m_szComment.size());
+    put32(out, CZipEntryHeader::kSignature);
+    put16(out, h.m_uVersionMadeBy);
+    put16(out, h.m_uVersionNeeded);
+    put16(out, h.m_uFlag);
+    put16(out, h.m_uMethod);
+    put16(out, h.m_uModTime);
+    put16(out, h.m_uModDate);
+    put32(out, h.m_uCrc32);
+    put32(out, h.m_uComprSize);
+    put32(out, h.m_uUncomprSize);
+    put16(out, std::uint32_t(h.m_szFileName.size()));
+    put16(out, std::uint32_t(h.m_pExtraField.GetSize()));
+    put16(out, std::uint32_t(h.m_szComment.size()));
+    put16(out, h.m_uDiskStart);
+    put16(out, h.m_uInternalAttr);
+    put32(out, h.m_uExternalAttr);
+    put32(out, h.m_uOffset);
+    out += h.m_szFileName;
+    out.append(h.m_pExtraField.GetBuffer() ? h.m_pExtraField.GetBuffer() : "", h.m_pExtraField.GetSize());
+    out += h.m_szComment;
+    return out;
+}
+
+constexpr std::int64_t kLargestOffset = 0xFFFFFFFF;
+
 // 22 bytes of the end record and the longest comment.
 constexpr std::int64_t kEndSearchSpan = 22 + 65535;
 
@@ -203,6 +244,75 @@ void CZipDirectory::CloseFile()
     m_pOpenedFile = nullptr;
     m_bHasDataDescriptor = false;
     m_pLocalExtraField.Release();
+}
+
+std::string CZipDirectory::LocalHeaderRecord(const CZipEntryHeader& h)
+{
+    std::string out;
+    put32(out, kLocalSignature);
+    put16(out, h.m_uVersionNeeded);
+    put16(out, h.m_uFlag);
+    put16(out, h.m_uMethod);
+    put16(out, h.m_uModTime);
+    put16(out, h.m_uModDate);
+    put32(out, h.m_uCrc32);
+    put32(out, h.m_uComprSize);
+    put32(out, h.m_uUncomprSize);
+    put16(out, std::uint32_t(h.m_szFileName.size()));
+    put16(out, std::uint32_t(h.m_pExtraField.GetSize()));
+    out += h.m_szFileName;
+    out.append(h.m_pExtraField.GetBuffer() ? h.m_pExtraField.GetBuffer() : "", h.m_pExtraField.GetSize());
+    return out;
+}
+
+void CZipDirectory::AddHeader(std::unique_ptr<CZipEntryHeader> header)
+{
+    m_headers.push_back(std::move(header));
+}
+
+void CZipDirectory::Write()
+{
+    if (m_headers.size() > 0xFFFF)
+        throw CZipArgumentException("more than 65535 entries");
+    if (m_szComment.size() > 0xFFFF)
+        throw CZipArgumentException("an archive comment longer than 65535 bytes");
+    std::vector<std::string> records;
+    records.reserve(m_headers.size());
+    for (const auto& header : m_headers)
+        records.push_back(centralHeaderRecord(*header));
+    if (!records.empty())
+        m_pStorage->AssureFree(records.front().size());
+    const int startVolume = m_pStorage->GetCurrentVolume();
+    const std::int64_t start = m_pStorage->GetPosition() - m_iBytesBeforeZip;
+    std::int64_t size = 0;
+    std::vector<int> volumes;  // where each central header lies
+    for (const std::string& record : records) {
+        m_pStorage->Write(record.data(), record.size(), true);
+        volumes.push_back(m_pStorage->GetCurrentVolume());
+        size += std::int64_t(record.size());
+    }
+    m_pStorage->AssureFree(kEndSize + m_szComment.size());
+    const auto onLastVolume = std::count(volumes.begin(), volumes.end(), m_pStorage->GetCurrentVolume());
+    if (start > kLargestOffset || size > kLargestOffset)
+        throw CZipArgumentException("an archive larger than 4 GiB");
+    m_uThisDisk = std::uint16_t(m_pStorage->GetCurrentVolume());
+    m_uDiskWithCD = std::uint16_t(startVolume);
+    m_uDiskEntriesNo = std::uint16_t(onLastVolume);
+    m_uEntriesNumber = std::uint16_t(m_headers.size());
+    m_uSize = std::uint32_t(size);
+    m_uOffset = std::uint32_t(start);
+    std::string end;
+    put32(end, kEndSignature);
+    put16(end, m_uThisDisk);
+    put16(end, m_uDiskWithCD);
+    put16(end, m_uDiskEntriesNo);
+    put16(end, m_uEntriesNumber);
+    put32(end, m_uSize);
+    put32(end, m_uOffset);
+    put16(end, std::uint32_t(m_szComment.size()));
+    end += m_szComment;
+    m_iEndRecordPos = m_pStorage->GetPosition();
+    m_pStorage->Write(end.data(), end.size(), true);
 }
 
 }  // namespace exercise

@@ -34,6 +34,17 @@ public:
     void CheckDataDescriptor();
     void CloseFile();
 
+    // The local header record of a header (its sizes and CRC as they stand).
+    static std::string LocalHeaderRecord(const CZipEntryHeader& header);
+    // Appends the header of an entry just written.
+    void AddHeader(std::unique_ptr<CZipEntryHeader> header);
+    // Writes the central headers (each within one volume) and the end record
+    // (within the last volume) at the storage's position, which becomes the
+    // directory's offset; fills the end record's fields. Offsets past 4 GiB
+    // or more than 65535 entries throw CZipArgumentException.
+    void Write();
+    void SetComment(std::string comment) { m_szComment = std::move(comment); }
+
     std::size_t GetCount() const { return m_headers.size(); }
     const CZipEntryHeader& GetHeader(std::size_t index) const { return *m_headers[index]; }
     const CZipEntryHeader* GetCurrentFile() const { return m_pOpenedFile; }

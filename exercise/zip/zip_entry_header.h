@@ -2,6 +2,7 @@
 // The fields of one central directory header. The name and the comment are
 // kept as the archive stores them (bytes); the extra field as a buffer.
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "exercise/zip/zip_byte_buffer.h"
@@ -32,6 +33,9 @@ public:
 
     // Bit 3 of the flags: sizes and CRC follow the data in a descriptor.
     bool IsDataDescr() const { return (m_uFlag & 8) != 0; }
+    // The DOS date and time of a local time stamp (to 2 seconds; before 1980
+    // it is 1 January 1980).
+    void SetTime(std::time_t stamp);
 };
 
 }  // namespace exercise

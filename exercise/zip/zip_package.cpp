@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 #include <sys/stat.h>
 #include <utime.h>
@@ -15,6 +16,8 @@ namespace exercise {
 namespace {
 
 constexpr int kEntryOpen = 255;
+constexpr int kNewEntryOpen = 1;
+constexpr std::uint64_t kLargest = 0xFFFFFFFF;
 
 }  // namespace
 
@@ -25,7 +28,11 @@ CZipPackage::CZipPackage()
 
 CZipPackage::~CZipPackage()
 {
-    Close();
+    try {
+        Close();
+    } catch (...) {
+        // A destructor cannot report it; Close() called before does.
+    }
     for (void* block : m_allocatedBlocks)
         delete[] static_cast<char*>(block);
 }
@@ -52,14 +59,24 @@ void CZipPackage::ThrowError(int code) const
     CZipException::Throw(code, m_storage.GetArchiveName());
 }
 
-void CZipPackage::Open(const std::string& path, int mode, int /*volumeSize*/)
+void CZipPackage::Open(const std::string& path, int mode, int volumeSize)
 {
     if (!IsClosed())
         return;
-    if (mode != open && mode != openReadOnly)
-        throw CZipArgumentException("only existing archives can be opened");
-    m_storage.Open(path, mode == openReadOnly);
+    if (mode < open || mode > createSpan)
+        throw CZipArgumentException("unknown open mode " + std::to_string(mode));
     m_centralDir.Clear();
+    m_bReadOnly = mode == openReadOnly;
+    m_bDirectoryChanged = false;
+    m_bSpannedExisting = false;
+    m_iAppendPosition = 0;
+    if (mode == create || mode == createSpan) {
+        m_storage.Create(path, mode == createSpan, volumeSize);
+        m_bDirectoryChanged = true;  // even an empty archive gets its end record
+        m_iAppendPosition = m_storage.GetPosition();
+        return;
+    }
+    m_storage.Open(path, mode == openReadOnly);
     try {
         m_centralDir.Read();
     } catch (...) {
@@ -67,14 +84,241 @@ void CZipPackage::Open(const std::string& path, int mode, int /*volumeSize*/)
         m_storage.Close();
         throw;
     }
+    m_bSpannedExisting = m_storage.IsSpanMode();
+    // New entries go where the central directory stands; it is written
+    // again after them.
+    m_iAppendPosition = std::int64_t(m_centralDir.m_uOffset) + m_centralDir.GetBytesBefore();
 }
 
 void CZipPackage::Close()
 {
+    if (IsClosed())
+        return;
     if (m_iFileOpened == kEntryOpen)
         EndEntry();
+    std::exception_ptr failure;
+    try {
+        if (m_iFileOpened == kNewEntryOpen)
+            CloseNewFile();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        if (m_bDirectoryChanged) {
+            if (!m_storage.IsCreatingSpan())
+                m_storage.Seek(m_iAppendPosition);
+            m_centralDir.Write();
+            if (!m_storage.IsCreatingSpan())
+                m_storage.TruncateHere();
+        }
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    m_bDirectoryChanged = false;
     m_centralDir.Clear();
-    m_storage.Close();
+    try {
+        m_storage.Close();
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void CZipPackage::SetGlobalComment(std::string comment)
+{
+    if (comment.size() > 0xFFFF)
+        throw CZipArgumentException("an archive comment longer than 65535 bytes");
+    if (IsClosed() || m_bReadOnly || m_bSpannedExisting)
+        return;
+    m_centralDir.SetComment(std::move(comment));
+    m_bDirectoryChanged = true;
+}
+
+void CZipPackage::SetSpanCallback(CZipVolumeStore::ChangeDiskCallback callback)
+{
+    m_storage.SetChangeDiskCallback(std::move(callback));
+}
+
+bool CZipPackage::OpenNewFile(const CZipEntryHeader& header, int level)
+{
+    if (IsClosed() || m_bReadOnly || m_bSpannedExisting || m_iFileOpened != 0)
+        return false;
+    if (header.m_uMethod != 0 && header.m_uMethod != 8)
+        throw CZipArgumentException("method " + std::to_string(header.m_uMethod) + " cannot be written");
+    if (level < -1 || level > 9)
+        throw CZipArgumentException("deflate level " + std::to_string(level));
+    if (m_centralDir.GetCount() >= 0xFFFF)
+        throw CZipArgumentException("more than 65535 entries");
+    if (header.m_szComment.size() > 0xFFFF || header.m_pExtraField.GetSize() > 0xFFFF)
+        throw CZipArgumentException("an entry comment or extra field longer than 65535 bytes");
+    auto entry = std::make_unique<CZipEntryHeader>(header);
+    std::string name = header.m_szFileName;
+    if (m_bSlashChange)
+        std::replace(name.begin(), name.end(), '\\', '/');
+    if (m_bOemToAnsi) {
+        auto oem = platform::text::cp866FromUtf8(name);
+        if (!oem)
+            throw CZipArgumentException("the name \"" + name + "\" has characters code page 866 lacks");
+        name = std::move(*oem);
+    }
+    if (name.size() > 0xFFFF)
+        ThrowError(CZipException::codeTooLongFileName);
+    entry->m_szFileName = std::move(name);
+    // Sizes and CRC follow the data where the local header cannot be
+    // rewritten: in a spanned archive its volume may be closed by then.
+    const bool descriptor = m_storage.IsCreatingSpan();
+    entry->m_uFlag = descriptor ? 8 : 0;
+    entry->m_uVersionMadeBy = 20;  // MS-DOS attributes, format 2.0
+    entry->m_uVersionNeeded = header.m_uMethod == 8 || descriptor ? 20 : 10;
+    entry->m_uCrc32 = 0;
+    entry->m_uComprSize = 0;
+    entry->m_uUncomprSize = 0;
+    if (entry->m_uModDate == 0)
+        entry->SetTime(std::time(nullptr));
+
+    const std::string local = CZipDirectory::LocalHeaderRecord(*entry);
+    if (!m_storage.IsCreatingSpan())
+        m_storage.Seek(m_iAppendPosition);
+    m_storage.AssureFree(local.size());
+    m_iNewEntryPosition = m_storage.GetPosition();
+    const std::int64_t offset = m_iNewEntryPosition - m_centralDir.GetBytesBefore();
+    if (offset > std::int64_t(kLargest))
+        throw CZipArgumentException("an archive larger than 4 GiB");
+    entry->m_uDiskStart = std::uint16_t(m_storage.GetCurrentVolume());
+    entry->m_uOffset = std::uint32_t(offset);
+    m_storage.Write(local.data(), local.size(), true);
+
+    m_info.m_stream = z_stream{};
+    if (entry->m_uMethod == 8) {
+        if (m_bOwnAllocator) {
+            m_info.m_stream.zalloc = &CZipPackage::allocate;
+            m_info.m_stream.zfree = &CZipPackage::release;
+            m_info.m_stream.opaque = this;
+        }
+        // Raw deflate data: negative window bits, no zlib header.
+        const int rc = deflateInit2(&m_info.m_stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+        if (rc != Z_OK)
+            ThrowError(rc);
+        m_info.m_pBuffer.Allocate(CZipStreamState::kBufferSize);
+    }
+    m_info.m_uCrc32 = 0;
+    m_uNewComprSize = 0;
+    m_uNewUncomprSize = 0;
+    m_pNewHeader = std::move(entry);
+    m_iFileOpened = kNewEntryOpen;
+    return true;
+}
+
+void CZipPackage::WriteCompressed(const void* buffer, std::size_t size)
+{
+    m_uNewComprSize += size;
+    if (m_uNewComprSize > kLargest)
+        throw CZipArgumentException("an entry larger than 4 GiB");
+    m_storage.Write(buffer, size, false);
+}
+
+bool CZipPackage::WriteNewFile(const void* buffer, std::uint32_t size)
+{
+    if (m_iFileOpened != kNewEntryOpen)
+        return false;
+    if (!buffer || size == 0)
+        return true;
+    try {
+        m_uNewUncomprSize += size;
+        if (m_uNewUncomprSize > kLargest)
+            throw CZipArgumentException("an entry larger than 4 GiB");
+        m_info.m_uCrc32 = std::uint32_t(crc32(m_info.m_uCrc32, static_cast<const Bytef*>(buffer), size));
+        if (m_pNewHeader->m_uMethod == 0) {
+            WriteCompressed(buffer, size);
+            return true;
+        }
+        z_stream& stream = m_info.m_stream;
+        stream.next_in = static_cast<Bytef*>(const_cast<void*>(buffer));
+        stream.avail_in = size;
+        while (stream.avail_in > 0) {
+            stream.next_out = reinterpret_cast<Bytef*>(m_info.m_pBuffer.GetBuffer());
+            stream.avail_out = uInt(m_info.m_pBuffer.GetSize());
+            const int rc = deflate(&stream, Z_NO_FLUSH);
+            if (rc != Z_OK && rc != Z_BUF_ERROR)
+                ThrowError(rc);
+            WriteCompressed(m_info.m_pBuffer.GetBuffer(), m_info.m_pBuffer.GetSize() - stream.avail_out);
+        }
+    } catch (...) {
+        AbandonNewEntry();
+        throw;
+    }
+    return true;
+}
+
+bool CZipPackage::CloseNewFile()
+{
+    if (m_iFileOpened != kNewEntryOpen)
+        return false;
+    try {
+        CZipEntryHeader& entry = *m_pNewHeader;
+        if (entry.m_uMethod == 8) {
+            z_stream& stream = m_info.m_stream;
+            stream.next_in = nullptr;
+            stream.avail_in = 0;
+            int rc = Z_OK;
+            while (rc != Z_STREAM_END) {
+                stream.next_out = reinterpret_cast<Bytef*>(m_info.m_pBuffer.GetBuffer());
+                stream.avail_out = uInt(m_info.m_pBuffer.GetSize());
+                rc = deflate(&stream, Z_FINISH);
+                if (rc != Z_OK && rc != Z_STREAM_END)
+                    ThrowError(rc);
+                WriteCompressed(m_info.m_pBuffer.GetBuffer(), m_info.m_pBuffer.GetSize() - stream.avail_out);
+            }
+            deflateEnd(&stream);
+            m_info.m_stream = z_stream{};
+        }
+        entry.m_uCrc32 = m_info.m_uCrc32;
+        entry.m_uComprSize = std::uint32_t(m_uNewComprSize);
+        entry.m_uUncomprSize = std::uint32_t(m_uNewUncomprSize);
+        unsigned char sizes[16];
+        const auto put32 = [&](int at, std::uint32_t v) {
+            for (int i = 0; i < 4; ++i)
+                sizes[at + i] = static_cast<unsigned char>(v >> (8 * i));
+        };
+        put32(0, CZipDirectory::kDescriptorSignature);
+        put32(4, entry.m_uCrc32);
+        put32(8, entry.m_uComprSize);
+        put32(12, entry.m_uUncomprSize);
+        if (entry.IsDataDescr()) {
+            m_storage.Write(sizes, sizeof sizes, true);
+        } else {
+            // CRC-32 and both sizes stand 14 bytes into the local header.
+            const std::int64_t end = m_storage.GetPosition();
+            m_storage.Seek(m_iNewEntryPosition + 14);
+            m_storage.Write(sizes + 4, 12, true);
+            m_storage.Seek(end);
+        }
+        if (!m_storage.IsCreatingSpan())
+            m_iAppendPosition = m_storage.GetPosition();
+    } catch (...) {
+        AbandonNewEntry();
+        throw;
+    }
+    m_info.m_pBuffer.Release();
+    m_centralDir.AddHeader(std::move(m_pNewHeader));
+    m_bDirectoryChanged = true;
+    m_iFileOpened = 0;
+    return true;
+}
+
+// The entry's bytes stay where they are written; it is not listed, and the
+// next entry (in one file) is written over them.
+void CZipPackage::AbandonNewEntry()
+{
+    if (m_pNewHeader && m_pNewHeader->m_uMethod == 8)
+        deflateEnd(&m_info.m_stream);
+    m_info.m_stream = z_stream{};
+    m_info.m_pBuffer.Release();
+    m_pNewHeader.reset();
+    m_iFileOpened = 0;
 }
 
 bool CZipPackage::GetFileInfo(CZipEntryHeader& header, int index) const
@@ -106,7 +350,8 @@ int CZipPackage::FindFile(const std::string& name, bool caseSensitive) const
 
 bool CZipPackage::OpenFile(int index)
 {
-    if (IsClosed() || index < 0 || std::size_t(index) >= m_centralDir.GetCount() || m_iFileOpened == kEntryOpen)
+    if (IsClosed() || index < 0 || std::size_t(index) >= m_centralDir.GetCount() || m_iFileOpened != 0 ||
+        m_storage.IsCreatingSpan())
         return false;
     m_info.m_pBuffer.Allocate(CZipStreamState::kBufferSize);
     try {
@@ -265,6 +510,18 @@ bool CZipPackage::SetFileTimeAndAttributes(const std::string& fileName, const CZ
     } catch (const CZipArgumentException&) {
         return false;
     }
+}
+
+void CZipEntryHeader::SetTime(std::time_t stamp)
+{
+    std::tm parts{};
+    if (!localtime_r(&stamp, &parts) || parts.tm_year < 80) {
+        m_uModDate = (1 << 5) | 1;  // 1 January 1980
+        m_uModTime = 0;
+        return;
+    }
+    m_uModDate = std::uint16_t(((std::min(parts.tm_year, 80 + 127) - 80) << 9) | ((parts.tm_mon + 1) << 5) | parts.tm_mday);
+    m_uModTime = std::uint16_t((parts.tm_hour << 11) | (parts.tm_min << 5) | (parts.tm_sec / 2));
 }
 
 std::time_t CZipPackage::DosTimeToTime(std::uint16_t date, std::uint16_t time)

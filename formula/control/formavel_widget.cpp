@@ -23,6 +23,9 @@
 #include "formula/transform/transformer.h"
 
 namespace formula::control {
+
+// The caret stays this far inside the window's edges.
+constexpr int kCaretEdge = 4;
 using platform::com::ComPtr;
 
 namespace {
@@ -197,6 +200,9 @@ void FormavelWidget::paintEvent(QPaintEvent*)
         if (!m_control->caption().empty()) {
             painter.drawText(0, metrics.ascent(), QString::fromStdString(m_control->caption()));
             captionBlock = 2 * metrics.height();
+        }
+        if (env.Mode() != FormulaMode::Editor) {
+            undoCaretScroll();  // the whole formula shows once it is no longer typed into
         }
         if (env.Mode() != FormulaMode::None) {
             drawGrid(painter);
@@ -531,10 +537,31 @@ std::optional<Rect> FormavelWidget::caretRect() const
     return env.CaretRect();
 }
 
+void FormavelWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    undoCaretScroll();
+}
+
+void FormavelWidget::undoCaretScroll()
+{
+    if (m_scrolledBy <= 0 || !m_control) {
+        return;
+    }
+    const std::optional<Rect> caret = caretRect();
+    const int room = caret ? width() - kCaretEdge - (caret->x + caret->width) : m_scrolledBy;
+    const int shift = std::min(room, m_scrolledBy);
+    if (shift > 0) {
+        CFormulaEnv& env = m_control->env();
+        env.SetPosition({env.Position().x + shift, env.Position().y});
+        m_scrolledBy -= shift;
+        update();
+    }
+}
+
 void FormavelWidget::keepCaretVisible()
 {
-    // The caret stays this far inside the window's edges.
-    constexpr int kEdge = 4;
+    constexpr int kEdge = kCaretEdge;
     const std::optional<Rect> caret = caretRect();
     if (!caret) {
         return;

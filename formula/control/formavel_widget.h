@@ -46,6 +46,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Lays the formula out when it is stale, so hit-tests see current boxes.
@@ -62,6 +63,10 @@ private:
     // After a key: the formula moves sideways so that the caret stays inside
     // the window (a long formula scrolls along while it is typed).
     void keepCaretVisible();
+    // Moves the formula back by what keepCaretVisible moved it, as far as the
+    // caret stays inside (a host widens the window after a key, or the
+    // formula is no longer typed into): its start shows again.
+    void undoCaretScroll();
     // A typed character the formula cannot hold: a short hint at the caret.
     void showRefusedHint();
     // The caret is shown at once and blinks from now on: after a key, a

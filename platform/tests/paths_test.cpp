@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -36,6 +39,63 @@ TEST(Paths, UserDataFolderFollowsTheDataHome)
     ::setenv("XDG_DATA_HOME", "", 1);
     EXPECT_EQ(userDataFolder(), std::string(std::getenv("HOME")) + "/.local/share/Pelmarin/Tessaly/");
     ::setenv("XDG_DATA_HOME", kept.c_str(), 1);
+}
+
+TEST(Paths, UserFoldersFollowTheirHomes)
+{
+    struct Case {
+        const char* variable;
+        std::string (*folder)();
+        const char* underHome;
+    };
+    const Case cases[] = {
+        {"XDG_STATE_HOME", userStateFolder, "/.local/state/Pelmarin/Tessaly/"},
+        {"XDG_CACHE_HOME", userCacheFolder, "/.cache/Pelmarin/Tessaly/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable);
+        const char* old = std::getenv(c.variable);
+        const std::string kept = old ? old : "";
+        ::setenv(c.variable, "/some/home", 1);
+        EXPECT_EQ(c.folder(), "/some/home/Pelmarin/Tessaly/");
+        ::setenv(c.variable, "", 1);
+        EXPECT_EQ(c.folder(), std::string(std::getenv("HOME")) + c.underHome);
+        ::setenv(c.variable, kept.c_str(), 1);
+    }
+    EXPECT_EQ(programName(), "platform_tests");
+    EXPECT_EQ(userLogFolder(), userStateFolder() + "platform_tests/");
+    EXPECT_EQ(userPageFolder(), userCacheFolder() + "platform_tests/");
+}
+
+TEST(Paths, UserFoldersAreMadeForTheUserAlone)
+{
+    testsupport::TempDir dir;
+    const std::string folder = dir.path() + "state/Pelmarin/Tessaly/Stepwell/";
+    ASSERT_TRUE(makeUserFolder(folder));
+    for (const std::string made : {"state", "state/Pelmarin", "state/Pelmarin/Tessaly/Stepwell"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat((dir.path() + made).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
+    }
+    EXPECT_TRUE(makeUserFolder(folder));  // already there
+    EXPECT_TRUE(folderWritable(folder));
+    dir.write("plain", "x");
+    EXPECT_FALSE(makeUserFolder(dir.path() + "plain/below"));
+    EXPECT_FALSE(makeUserFolder(""));
+    if (::geteuid() != 0) {
+        std::filesystem::permissions(dir.path() + "state", std::filesystem::perms::owner_read |
+                                                               std::filesystem::perms::owner_exec);
+        EXPECT_FALSE(makeUserFolder(dir.path() + "state/other"));
+        EXPECT_FALSE(folderWritable(dir.path() + "state"));
+        std::filesystem::permissions(dir.path() + "state", std::filesystem::perms::owner_all);
+    }
+}
+
+TEST(Paths, FileUrls)
+{
+    EXPECT_EQ(fileUrl("/opt/tessaly/kernel/data/a.xslt"), "file:///opt/tessaly/kernel/data/a.xslt");
+    EXPECT_EQ(fileUrl("/tmp/task, chapter consp/#?%"), "file:///tmp/task%2C%20chapter%20consp/%23%3F%25");
+    EXPECT_EQ(fileUrl("/tmp/Тесалі школа/"), "file:///tmp/%D0%A2%D0%B5%D1%81%D0%B0%D0%BB%D1%96%20%D1%88%D0%BA%D0%BE%D0%BB%D0%B0/");
 }
 
 TEST(Paths, CaseInsensitiveLookup)

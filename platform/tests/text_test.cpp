@@ -56,6 +56,19 @@ TEST(Cp866, CyrillicAndGraphicsBytesBecomeUtf8)
     EXPECT_EQ(utf8FromCp866("\x80\xAF\xE0\xEF"), "Апря");
 }
 
+TEST(Cp866, UnicodeGoesBackOnlyWhenTheCodePageHoldsEveryCharacter)
+{
+    // Every byte of the code page reads back as it was written.
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    EXPECT_EQ(cp866FromUtf8(utf8FromCp866(all)), all);
+    EXPECT_EQ(cp866FromUtf8("Ґанок/Їжак.bmp"), std::nullopt);  // Ґ is not in it
+    EXPECT_EQ(cp866FromUtf8("€"), std::nullopt);
+    EXPECT_EQ(cp866FromUtf8("a\xC3"), std::nullopt);  // cut short
+    EXPECT_EQ(cp866FromUtf8(""), std::string());
+}
+
 TEST(Numbers, FormatAndParseIgnoreTheCLocale)
 {
     const char* old = std::setlocale(LC_NUMERIC, nullptr);

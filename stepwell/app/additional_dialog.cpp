@@ -75,6 +75,12 @@ CAdditionalDialog::~CAdditionalDialog() = default;
 
 void CAdditionalDialog::resizeEvent(QResizeEvent*) { layoutControls(); }
 
+void CAdditionalDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_editor.setFocus(Qt::OtherFocusReason);
+}
+
 bool CAdditionalDialog::refusedShown() const { return m_refused && m_light->isVisible(); }
 
 void CAdditionalDialog::layoutControls()

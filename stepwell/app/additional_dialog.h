@@ -43,6 +43,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The pupil types the expression at once: the keys go to the editor.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void layoutControls();

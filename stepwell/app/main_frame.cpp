@@ -71,8 +71,7 @@ CStepwellMainFrame::CStepwellMainFrame()
     : m_guideEvents(this),
       m_receiver({[this] { return receivingHeldBack(); },
                   [this] { return m_solution != nullptr; },
-                  [this] { return DoMessageBox(shared::GetLangString("msgCloseTask"), platform::MessageButtons::YesNo) ==
-                                  platform::MessageAnswer::Yes; },
+                  [this] { return ConfirmReplaceTask(); },
                   [this] {
                       for (const QPointer<QDialog>& dialog : m_taskDialogs)
                           if (dialog)
@@ -527,9 +526,24 @@ void CStepwellMainFrame::OnNewTask(int commandId)
     CNewTaskDialog dialog(this, this, item->taskType, item->content);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (m_solution && AskUser("msgCloseTask", platform::MessageButtons::YesNo) != platform::MessageAnswer::Yes)
+    if (m_solution && !ConfirmReplaceTask())
         return;
     SetTaskCondition(dialog.BuildTaskXml());
+}
+
+bool CStepwellMainFrame::ConfirmReplaceTask()
+{
+    // Work not yet sent is never given up on a plain Yes: saved and sent
+    // first (Yes), given up (No), or the open task stays (Cancel, or nothing
+    // could be delivered or kept).
+    if (HasUnsentSteps()) {
+        switch (AskUser("msgUnsentStepsNewTask", platform::MessageButtons::YesNoCancel)) {
+        case platform::MessageAnswer::Yes: return SaveAndSend();
+        case platform::MessageAnswer::No: return true;
+        default: return false;
+        }
+    }
+    return AskUser("msgCloseTask", platform::MessageButtons::YesNo) == platform::MessageAnswer::Yes;
 }
 
 void CStepwellMainFrame::RegisterTaskDialog(QDialog* dialog) { m_taskDialogs.emplace_back(dialog); }

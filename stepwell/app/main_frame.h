@@ -76,6 +76,10 @@ public:
                  int executor, bool isLexemText);
     const TaskTypeRecord* GetCurrentTaskType() const;
     void OnNewTask(int commandId);
+    // Asked before another task replaces the open one: with unsent steps
+    // Yes/No/Cancel (save and send first, give them up, keep the task),
+    // else "msgCloseTask". True when the new task may open.
+    bool ConfirmReplaceTask();
     void LoadConfig();
     void LoadConfig(const std::string& path);
     // A task dialog that an arriving task closes (with code 2).
@@ -196,6 +200,9 @@ private:
     // is (pane_layout.cpp); queued: once the events in hand are handled.
     void setPaneSizes();
     void queuePaneSizes();
+    // The active step is the pupil's own step, its result still typed (not
+    // checked, or refused and being corrected).
+    bool ownStepBeingTyped() const;
     // The number axis's origin where its labels fit at the bar's size.
     void placeNumberAxisOrigin();
     void onDestroy();

@@ -111,6 +111,13 @@ CTaskBeginFormulaDlg::~CTaskBeginFormulaDlg()
         delete m_anim.data();
 }
 
+void CTaskBeginFormulaDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_control)
+        m_control->setFocus(Qt::OtherFocusReason);
+}
+
 QWidget* CTaskBeginFormulaDlg::control(int id) const
 {
     return findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);

@@ -56,6 +56,10 @@ public:
     bool refusalShown() const;
     QLabel* refusalText() const { return m_refusalText; }
 
+protected:
+    // The pupil types the start formula at once: the keys go to its control.
+    void showEvent(QShowEvent* event) override;
+
 private:
     QPushButton* addButton(int id, const char* key);
     // The buttons' row at the bottom: each button as wide as its text at the

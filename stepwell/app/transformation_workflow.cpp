@@ -9,6 +9,7 @@
 #include "stepwell/app/answer_wnd.h"
 #include "stepwell/app/command_ids.h"
 #include "stepwell/app/main_frame.h"
+#include "stepwell/model/formula_change.h"
 
 namespace stepwell {
 
@@ -83,7 +84,10 @@ void CStepwellMainFrame::OnApplyingTransformationEx(std::uint32_t aplanFunction,
     const std::uint64_t task = m_taskSerial;
     try {
         if (m_solution) {
-            if (m_selection.empty() && trType != 3) {
+            if (ownStepBeingTyped()) {
+                // Its result is not there yet: the transformation would act on the typing.
+                AskUser("erOwnStepUnchecked", platform::MessageButtons::Ok);
+            } else if (m_selection.empty() && trType != 3) {
                 AskUser("erEmptySel", platform::MessageButtons::Ok);
             } else {
                 const int code = static_cast<int>(aplanFunction);
@@ -118,6 +122,14 @@ void CStepwellMainFrame::OnApplyingTransformationEx(std::uint32_t aplanFunction,
             m_solveWnd->SetCheckState(1);
     }
     LockGuide(false);
+}
+
+bool CStepwellMainFrame::ownStepBeingTyped() const
+{
+    constexpr int kEditorState = 2;  // the formula control's State while the pupil types
+    const CSolutionStep* active = m_solution ? m_solution->GetActiveStep() : nullptr;
+    return active && active->GetKind() == StepKind::Double && active->control() &&
+           active->control()->GetState() == kEditorState;
 }
 
 void CStepwellMainFrame::OnApplyingTransformation(std::uint32_t, const std::string&, const std::string&)
@@ -231,7 +243,7 @@ void CStepwellMainFrame::StartIndependentStep()
         active->control()->GetSelectedLexemText(&selected);
     auto step = std::make_unique<CTransformationStep>(m_solveWnd);
     step->SetDescription(shared::GetLangString("transformationExecute"));
-    step->transformation().SetFormula(selected + "=", false);
+    step->transformation().SetFormula(selected + std::string(OwnStepConnective(selected)), false);
     if (solvehost::CSymbrantCtrl* result = step->control()) {
         result->SetLexemText("");
         result->UseEditor();
@@ -257,13 +269,19 @@ bool CStepwellMainFrame::ExecuteTransformation()
     CSolutionStep* previous = step ? m_solution->PrevOf(step) : nullptr;
     if (!result || !previous || !previous->control())
         return false;
+    // A refused result is saved as refused: the teacher sees the check the
+    // step got, and the light shows it when the work is opened again.
     if (!result->IsFormulaValid()) {
         AskUser("erFormulaInvalid", platform::MessageButtons::Ok);
+        step->state = 0;
         m_solveWnd->SetCheckState(0);
         return false;
     }
     std::string reply;
     if (!CallKernel(5351, "(" + m_selection + "),(" + result->GetAplanText() + ")", reply)) {
+        // Without a kernel nothing was checked.
+        if (!m_kernelReported)
+            step->state = 0;
         m_solveWnd->SetCheckState(0);
         return false;
     }

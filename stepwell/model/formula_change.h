@@ -11,4 +11,10 @@ namespace stepwell {
 // ">" or a relation written "@spec$...#"): a term went across it.
 bool MovesAcrossRelation(std::string_view before, std::string_view after);
 
+// The sign an own step's written transformation puts between the picked
+// part and the pupil's result (lexeme text): "=" for an expression, the
+// equivalence sign for an equation, an inequality or a system (a relation
+// sign "=", "<", ">", "@spec$<=#", "@spec$>=#" or "@spec$nequ#" in it).
+std::string_view OwnStepConnective(std::string_view picked);
+
 }  // namespace stepwell

@@ -19,7 +19,7 @@ public:
     struct Hooks {
         std::function<bool()> isBusy;        // a message box is open
         std::function<bool()> hasTask;       // a task is open now
-        std::function<bool()> confirmClose;  // asks "msgCloseTask"; true for Yes
+        std::function<bool()> confirmClose;  // asks before the open task goes; true to go on
         std::function<void()> closeDialogs;  // an open task dialog is cancelled
         std::function<void(const ReceivedTask&)> openTask;
         // Tries the formulas of a task that reads (ReadReceivedTask); false

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "stepwell/model/formula_change.h"
 
 namespace stepwell {
@@ -34,6 +36,29 @@ TEST(FormulaChange, MovesAcrossRelationTable)
     };
     for (const Case& c : cases)
         EXPECT_EQ(MovesAcrossRelation(c.before, c.after), c.across) << c.before << " -> " << c.after;
+}
+
+TEST(FormulaChange, OwnStepConnectiveTable)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        // An expression equals its result.
+        {"2*x+3*x", "="},
+        {"@frac$x$2#+1", "="},
+        {"(x-2)*(x-3)", "="},
+        {"", "="},
+        // A relation is equivalent to the pupil's one.
+        {"-2*x@spec$>=#6", "@spec$dbarrow#"},
+        {"x@spec$<=#3", "@spec$dbarrow#"},
+        {"x@spec$nequ#1", "@spec$dbarrow#"},
+        {"2*x+3=7", "@spec$dbarrow#"},
+        {"x-1<3", "@spec$dbarrow#"},
+        {"@system$x+y=5$x-y=1#", "@spec$dbarrow#"},
+        // Other named signs are not relations.
+        {"@spec$pi#*2", "="},
+        {"a@spec$->#b", "="},
+    };
+    for (const auto& [picked, sign] : cases)
+        EXPECT_EQ(OwnStepConnective(picked), sign) << picked;
 }
 
 }  // namespace

@@ -521,6 +521,58 @@ TEST_F(Frame, SavedSolutionsReloadAndTheDocumentReadsBack)
     EXPECT_FALSE(errors.empty());
 }
 
+// Returned work opens with the checks it was saved with: the refused own
+// step stays refused, the steps view's light is the last check (the
+// answer's, or the refused step's when no answer was given), the answer
+// panel's light its answer's; saved again, every check is as it came.
+// Screenshot: stepwell_frame_returned_work.png.
+TEST_F(Frame, ReturnedWorkOpensWithItsSavedChecks)
+{
+    const std::string mathX = "<math xmlns=\"http://www.w3.org/1998/Math/MathML\"><mi>x</mi><mo>=</mo><mn>3</mn></math>";
+    auto step = [&](const char* type, int id, int result) {
+        std::string text = "<STEP type=\"" + std::string(type) + "\" id=\"" + std::to_string(id) + "\" result=\"" +
+                           std::to_string(result) + "\" executor=\"1\"><DESCRIPTION>Крок</DESCRIPTION>";
+        if (std::string(type) == "double")
+            text += "<USERTR>" + kEquation + "</USERTR><RECEIVE></RECEIVE>";
+        return text + "<EXPR>" + (id == 1 ? kEquation : mathX) + "</EXPR></STEP>";
+    };
+    const std::string open = task("linear").substr(0, task("linear").size() - 7);
+    const std::string steps = step("single", 1, -1) + step("single", 2, 2) + step("double", 3, 0);
+    struct Row {
+        const char* what;
+        std::string solution;
+        int light;
+    };
+    const Row rows[] = {
+        {"an answer right but not final", steps + step("answer", 4, 1), 1},
+        {"no answer", steps, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        messages.answers = {MessageAnswer::Yes};
+        const std::string returned = open + "<SOLUTION>" + row.solution + "</SOLUTION></TASK>";
+        ASSERT_TRUE(send(3, returned));
+        ASSERT_TRUE(waitFor([&] {
+            return frame->solution() && frame->solution()->GetTaskText() == open + "</TASK>" &&
+                   frame->solution()->Count() == (row.light == 1 ? 4 : 3);
+        }));
+        CTaskSolution* solution = frame->solution();
+        EXPECT_EQ(solution->StepAt(2)->state, 2);
+        EXPECT_EQ(solution->StepAt(3)->state, 0);
+        EXPECT_EQ(frame->solveWnd()->GetCheckState(), row.light);
+        std::string saved;
+        ASSERT_TRUE(solution->GetTaskDocument(saved));
+        for (const char* check : {"id=\"1\" result=\"-1\"", "id=\"2\" result=\"2\"", "id=\"3\" result=\"0\""})
+            EXPECT_NE(saved.find(check), std::string::npos) << check;
+        if (row.light == 1) {
+            EXPECT_EQ(solution->GetLastStep()->state, 1);
+            EXPECT_NE(saved.find("id=\"4\" result=\"1\""), std::string::npos);
+            waitFor([] { return false; });  // let the panes settle
+            frame->grab().save(STEPWELL_PNG_DIR "/stepwell_frame_returned_work.png");
+        }
+    }
+}
+
 // A step's description edited through the steps view's popup (32816): a
 // word, a line break and a formula typed in the description dialog; the
 // task document carries it, and the document sent back gives the same
@@ -699,6 +751,8 @@ TEST(StepwellApp, StartWithoutLanguageFileLoginOrConditionViewer)
     // the program's boxes read so.
     EXPECT_THAT(platform::test::shownButtonTexts(platform::MessageButtons::YesNoCancel),
                 testing::UnorderedElementsAre("Так", "Ні", "Скасувати"));
+    // The box the pupil meets first, "needPerson", has one button: not Qt's "OK".
+    EXPECT_EQ(platform::test::shownButtonTexts(platform::MessageButtons::Ok), std::vector<std::string>{"Гаразд"});
 
     // Logged in, but no condition viewer: its message in the words held in
     // code (no language file), and the program ends.

@@ -547,7 +547,8 @@ TEST_F(Workflow, OwnStepAndAnswers)
     ASSERT_EQ(frame->solution()->Count(), 2);
     auto* own = dynamic_cast<CTransformationStep*>(active());
     ASSERT_NE(own, nullptr);
-    EXPECT_EQ(own->transformation().GetControl()->GetLexemText(), "2*x=4=");
+    // An equation picked: the pupil's equation is equivalent to it.
+    EXPECT_EQ(own->transformation().GetControl()->GetLexemText(), "2*x=4@spec$dbarrow#");
     EXPECT_EQ(own->GetDescription(), shared::GetLangString("transformationExecute"));
     EXPECT_TRUE(frame->action(kCmdSolveStepCheck)->isEnabled());
     EXPECT_FALSE(frame->action(kCmdSolveStepExecute)->isEnabled());
@@ -565,6 +566,9 @@ TEST_F(Workflow, OwnStepAndAnswers)
     EXPECT_EQ(kernelLog(), std::vector<std::string>{"5351 (2*!x=!4),(x=!3) -> \"NORES\""});
     EXPECT_EQ(checkState(), 0);
     EXPECT_FALSE(frame->action(kCmdSolveStepCheck)->isEnabled());
+    // The step keeps its check: the task document says it was refused.
+    EXPECT_EQ(own->state, 0);
+    EXPECT_EQ(own->Record().state, 0);
     shot("own_step_refused");
 
     // The step before clicked (Yes drops the own step), again with x=2.
@@ -579,7 +583,7 @@ TEST_F(Workflow, OwnStepAndAnswers)
     EXPECT_EQ(kernelLog(), std::vector<std::string>{"5351 (2*!x=!4),(x=!2) -> x=2"});
     own = dynamic_cast<CTransformationStep*>(active());
     ASSERT_NE(own, nullptr);
-    EXPECT_EQ(own->transformation().GetControl()->GetLexemText(), "2*x=4=x=2");
+    EXPECT_EQ(own->transformation().GetControl()->GetLexemText(), "2*x=4@spec$dbarrow#x=2");
     EXPECT_EQ(own->control()->GetLexemText(), "x=2");
     EXPECT_EQ(own->GetReceived(), shared::GetLangString("transformationReceive"));
     EXPECT_EQ(own->state, 2);
@@ -976,12 +980,13 @@ TEST_F(TaskBookWorkflow, UnsentWorkIsKeptAndLeavingAsks)
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(steps(), solved);
 
-    // The copy read back: it opens (after "msgCloseTask") with the same steps.
-    messages.answers = {MessageAnswer::Yes};
+    // The copy read back: it opens (after the question, these steps not
+    // saved again: No) with the same steps.
+    messages.answers = {MessageAnswer::No};
     ASSERT_TRUE(sendFromAnotherProcess(3, testsupport::readFile(kept[0])));
     ASSERT_TRUE(waitFor([&] { return open.isNull() && frame->solution() && frame->solution()->Count() == 2; }));
     EXPECT_EQ(steps(), solved);
-    EXPECT_EQ(texts(), std::vector<std::string>{shared::GetLangString("msgCloseTask")});
+    EXPECT_EQ(texts(), std::vector<std::string>{shared::GetLangString("msgUnsentStepsNewTask")});
 
     // One more step, then Yes: the copy kept, its message, and the window goes.
     rightClick("+", 0);
@@ -1024,6 +1029,102 @@ TEST_F(TaskBookWorkflow, UnsentWorkIsKeptAndLeavingAsks)
                                      : std::vector<std::string>{shared::GetLangString("msgUnsentSteps")});
         EXPECT_FALSE(frame->isVisible());
         EXPECT_EQ(testsupport::filesIn(folder).size(), 2u);
+    }
+}
+
+void clickId(QDialog& dialog, int id);
+
+// Another task over steps not yet sent, arriving from another program or
+// made by Задача -> Нова задача, asks as leaving does: Yes saves and sends
+// the work (no receiver runs: the pupil's copy is kept, its file the
+// document) and then opens the new task; No opens it without saving; Cancel
+// keeps the open task and its steps; Yes whose work cannot be kept keeps the
+// task too.
+TEST_F(TaskBookWorkflow, ANewTaskOverUnsentStepsAsksAsLeavingDoes)
+{
+    const std::string folder = platform::paths::userDataFolder();
+    const std::string dataHome = std::getenv("XDG_DATA_HOME");
+    int command = 0;
+    for (const auto& [id, item] : frame->config().itemsByCommand)
+        if (item.taskType == "linear")
+            command = id;
+    ASSERT_NE(command, 0);
+    const std::string quadratic = moduleTask("quadratic.xml", "1");
+    ASSERT_FALSE(quadratic.empty());
+    enum class Route { Arriving, Menu };
+    struct Row {
+        Route route;
+        MessageAnswer answer;
+        bool unwritable;  // the pupil's folder cannot be made
+        bool opened;      // the new task replaced the old one
+        bool kept;        // a copy of the old work was written
+    };
+    const Row rows[] = {
+        {Route::Arriving, MessageAnswer::Yes, false, true, true},
+        {Route::Arriving, MessageAnswer::No, false, true, false},
+        {Route::Arriving, MessageAnswer::Cancel, false, false, false},
+        {Route::Arriving, MessageAnswer::Yes, true, false, false},
+        {Route::Menu, MessageAnswer::Yes, false, true, true},
+        {Route::Menu, MessageAnswer::No, false, true, false},
+        {Route::Menu, MessageAnswer::Cancel, false, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.route == Route::Arriving ? "arriving, " : "menu, ") +
+                     (row.answer == MessageAnswer::Yes ? "Yes" : row.answer == MessageAnswer::No ? "No" : "Cancel") +
+                     (row.unwritable ? ", nothing kept" : ""));
+        fs::remove_all(folder);
+        linear = moduleTask("linear.xml", "1");
+        frame->SetTaskCondition(linear);
+        frame->action(kCmdSolveBegin)->trigger();
+        drag("3", 0, "=", 0);
+        ASSERT_EQ(steps(), solved);
+        CTaskSolution* const old = frame->solution();
+        std::string document;
+        ASSERT_TRUE(old->GetTaskDocument(document));
+        texts();
+        if (row.unwritable)
+            ::setenv("XDG_DATA_HOME", m_workDir.write("not-a-folder", "").c_str(), 1);
+
+        messages.answers = {row.answer};
+        if (row.route == Route::Arriving) {
+            ASSERT_TRUE(sendFromAnotherProcess(1, quadratic));
+            ASSERT_TRUE(waitFor([&] { return !messages.messages.empty() && frame->pendingTasks() == 0; }));
+            QApplication::processEvents();
+        } else {
+            QTimer::singleShot(0, [] {
+                auto* dialog = dynamic_cast<CNewTaskDialog*>(QApplication::activeModalWidget());
+                ASSERT_NE(dialog, nullptr);
+                dialog->startControl()->SetMathMLText(kLinear);
+                clickId(*dialog, CNewTaskDialog::kOk);
+            });
+            frame->OnNewTask(command);
+        }
+        const std::string unkept = platform::paths::userDataFolder();
+        ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+
+        std::vector<std::string> expected{shared::GetLangString("msgUnsentStepsNewTask")};
+        ASSERT_FALSE(messages.messages.empty());
+        EXPECT_EQ(messages.messages[0].buttons, platform::MessageButtons::YesNoCancel);
+        const std::vector<std::string> files = fs::exists(folder) ? testsupport::filesIn(folder)
+                                                                  : std::vector<std::string>{};
+        if (row.kept) {
+            ASSERT_EQ(files.size(), 1u);
+            EXPECT_EQ(testsupport::readFile(files[0]), document);
+            expected.push_back(langArg("erTaskNotSent", files[0]));
+        } else {
+            EXPECT_EQ(files, std::vector<std::string>{});
+        }
+        if (row.unwritable)
+            expected.push_back(langArg("erTaskNotKept", unkept));
+        EXPECT_EQ(texts(), expected);
+        ASSERT_NE(frame->solution(), nullptr);
+        if (row.opened) {
+            EXPECT_EQ(frame->solution()->Count(), 0);
+            EXPECT_EQ(frame->solution()->GetTaskText().find("Лінійне"), std::string::npos);
+        } else {
+            EXPECT_EQ(frame->solution(), old);
+            EXPECT_EQ(steps(), solved);
+        }
     }
 }
 
@@ -1079,11 +1180,11 @@ TEST_F(TaskBookWorkflow, ATaskThatDoesNotReadLeavesTheSolutionAsItWas)
         EXPECT_EQ(frame->conditionWnd()->viewer().GetStartFormula(), start);
         EXPECT_TRUE(frame->action(kCmdFileSave)->isEnabled());
     }
-    // A task that reads: the question, as before; No keeps the solution.
-    messages.answers = {MessageAnswer::No};
+    // A task that reads: the question about the unsent steps; Cancel keeps the solution.
+    messages.answers = {MessageAnswer::Cancel};
     ASSERT_TRUE(sendFromAnotherProcess(1, moduleTask("linear.xml", "2")));
     ASSERT_TRUE(waitFor([&] { return !messages.messages.empty(); }));
-    EXPECT_EQ(texts(), std::vector<std::string>{shared::GetLangString("msgCloseTask")});
+    EXPECT_EQ(texts(), std::vector<std::string>{shared::GetLangString("msgUnsentStepsNewTask")});
     EXPECT_EQ(steps(), solved);
 }
 
@@ -1123,10 +1224,11 @@ TEST_F(Workflow, ANewTaskStartsWithCleanViews)
     guideLog(*frame->guide());
     texts();
 
-    messages.answers = {MessageAnswer::Yes};
+    // The unsent steps given up (No).
+    messages.answers = {MessageAnswer::No};
     ASSERT_TRUE(sendFromAnotherProcess(1, moduleTask("quadratic.xml", "1")));
     ASSERT_TRUE(waitFor([&] { return frame->solution() && frame->solution()->Count() == 0; }));
-    EXPECT_EQ(texts(), std::vector<std::string>{shared::GetLangString("msgCloseTask")});
+    EXPECT_EQ(texts(), std::vector<std::string>{shared::GetLangString("msgUnsentStepsNewTask")});
     EXPECT_FALSE(frame->numberAxisBar()->isVisible());
     EXPECT_FALSE(frame->action(kCmdViewNumAxis)->isChecked());
     EXPECT_EQ(intervals(), 0);
@@ -1250,8 +1352,10 @@ TEST_F(Workflow, WholeFormulaDropsAndTheAdditionalDialog)
         EXPECT_EQ(dialog->applyButton()->geometry(), QRect(510, 365, 80, 25));
         EXPECT_EQ(dialog->cancelButton()->geometry(), QRect(10, 365, 80, 25));
         EXPECT_EQ(dialog->mathPanelButton()->geometry(), QRect(230, 365, 140, 25));
-        // An invalid expression first, then one the kernel refuses, then 3.
-        QTest::keyClicks(dialog->editor().GetControlWindow(), "+");
+        // An invalid expression first (typed at once: the keys go where the
+        // focus is), then one the kernel refuses, then 3.
+        seen.push_back(dialog->focusWidget() == dialog->editor().GetControlWindow() ? "typed into" : "not focused");
+        QTest::keyClicks(dialog->focusWidget(), "+");
         dialog->applyButton()->click();
         seen.push_back(dialog->isVisible() ? "open" : "closed");
         QTest::keyClick(dialog->editor().GetControlWindow(), Qt::Key_Backspace);
@@ -1265,7 +1369,8 @@ TEST_F(Workflow, WholeFormulaDropsAndTheAdditionalDialog)
         dialog->applyButton()->click();
     });
     frame->OnApplyingTransformationEx(512, 1, "Множимо", VARIANT_TRUE, VARIANT_FALSE, VARIANT_FALSE, 0, "");
-    EXPECT_EQ(seen, (std::vector<std::string>{"750x320", "550x320", "2*x=4 *", shared::GetLangString("txtAddDlg"), "open", "refused", "0"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"750x320", "550x320", "2*x=4 *", shared::GetLangString("txtAddDlg"),
+                                              "typed into", "open", "refused", "0"}));
     EXPECT_EQ(texts(), std::vector<std::string>{shared::GetLangString("erFormulaInvalid")});
     EXPECT_EQ(kernelLog(), (std::vector<std::string>{"512 (2*!x=!4),(0) -> \"NORES\"", "512 (2*!x=!4),(3) -> 6*x=12"}));
     EXPECT_EQ(steps(), (std::vector<std::string>{"2*x=4", "6*x=12"}));
@@ -1573,15 +1678,19 @@ TEST_F(Workflow, TextTaskBeginsThroughTheBeginDialog)
               shared::GetLangString("beginTaskEquation") + shared::GetLangString("beginTaskProg"));
     EXPECT_EQ(kernelLog().size(), 0u);
 
-    // A wrong equation: check state 0 and the dialog stays; its Cancel keeps the old solution.
+    // A wrong equation, typed at once (the keys go where the focus is): check
+    // state 0 and the dialog stays; its Cancel keeps the old solution.
     bool stayed = false;
-    answerBeginDialog([this, &stayed](CTaskBeginFormulaDlg& dialog) {
-        dialog.formulaControl()->SetMathMLText(mathml("<mi>x</mi><mo>=</mo><mn>12345</mn>"));
+    bool focused = false;
+    answerBeginDialog([this, &stayed, &focused](CTaskBeginFormulaDlg& dialog) {
+        focused = dialog.focusWidget() == dialog.formulaControl()->GetControlWindow();
+        QTest::keyClicks(dialog.focusWidget(), "x=12345");
         clickId(dialog, CTaskBeginFormulaDlg::kApply);
         stayed = dialog.isVisible() && frame->solveWnd()->GetCheckState() == 0;
         dialog.reject();  // the window's close box
     });
     frame->OnBeginSolution();
+    EXPECT_TRUE(focused);
     EXPECT_TRUE(stayed);
     ASSERT_EQ(frame->solution()->Count(), 1);
     EXPECT_EQ(frame->solution()->StepAt(1), first);
@@ -1624,6 +1733,8 @@ TEST_F(Workflow, NewTaskFromTheMenuOpensAndBegins)
     EXPECT_EQ(frame->solution(), old);
     EXPECT_EQ(frame->solution()->Count(), 1);
 
+    // The open task without steps: nothing to save, the plain question.
+    frame->SetTaskCondition(task(kLinear));
     std::string condition;
     QTimer::singleShot(0, [&condition] {
         auto* dialog = dynamic_cast<CNewTaskDialog*>(QApplication::activeModalWidget());
@@ -1643,6 +1754,7 @@ TEST_F(Workflow, NewTaskFromTheMenuOpensAndBegins)
     // An open task: the question, answered Yes; the new task has no steps yet.
     ASSERT_FALSE(messages.messages.empty());
     EXPECT_EQ(messages.messages.back().text, shared::GetLangString("msgCloseTask"));
+    EXPECT_EQ(messages.messages.back().buttons, platform::MessageButtons::YesNo);
     ASSERT_NE(frame->solution(), nullptr);
     EXPECT_EQ(frame->solution()->Count(), 0);
     EXPECT_NE(frame->solution()->GetTaskText().find("type=\"linear\""), std::string::npos);
@@ -1672,6 +1784,7 @@ TEST_F(Workflow, AnArrivingTaskCancelsEachOpenDialog)
     // and the dialog gone by itself (one left open is closed here, and
     // reported).
     std::vector<std::string> seen;
+    std::string question;
     auto arriveUnder = [&](std::function<bool(QDialog*)> isTheDialog, std::function<void(QDialog&)> type) {
         QTimer::singleShot(0, [&, isTheDialog, type] {
             QPointer<QDialog> dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -1682,7 +1795,10 @@ TEST_F(Workflow, AnArrivingTaskCancelsEachOpenDialog)
                 return;
             }
             type(*dialog);
-            messages.answers = {MessageAnswer::Yes};
+            // Steps not yet sent are given up (No); else the plain question's Yes.
+            const bool unsent = frame->HasUnsentSteps();
+            question = shared::GetLangString(unsent ? "msgUnsentStepsNewTask" : "msgCloseTask");
+            messages.answers = {unsent ? MessageAnswer::No : MessageAnswer::Yes};
             messages.messages.clear();
             const bool sent = sendFromAnotherProcess(1, nextTask());
             const bool opened = sent && waitFor([&] {
@@ -1702,7 +1818,7 @@ TEST_F(Workflow, AnArrivingTaskCancelsEachOpenDialog)
     auto expectTheArrivedTaskUntouched = [&] {
         EXPECT_EQ(seen, (std::vector<std::string>{"opened", "cancelled 2"}));
         seen.clear();
-        EXPECT_EQ(texts(), std::vector<std::string>{shared::GetLangString("msgCloseTask")});
+        EXPECT_EQ(texts(), std::vector<std::string>{question});
         ASSERT_NE(frame->solution(), nullptr);
         EXPECT_EQ(frame->solution()->GetTaskText(), arrived);
         ASSERT_EQ(steps(), std::vector<std::string>{"2*x+3=7"});
@@ -1898,6 +2014,92 @@ TEST_F(Workflow, RefusedOwnStepCanBeCheckedAgainAfterAnEdit)
     QTest::keyClicks(activeWindow(), "5");
     EXPECT_FALSE(frame->action(kCmdSolveStepCheck)->isEnabled());
     EXPECT_EQ(texts(), std::vector<std::string>{});
+}
+
+// Dark ink of a control's window within a few pixels of a point of its own.
+bool inkNear(QWidget* window, const QPoint& at)
+{
+    const QImage image = window->grab().toImage();
+    for (int y = at.y() - 4; y <= at.y() + 4; ++y)
+        for (int x = at.x() - 2; x <= at.x() + 2; ++x)
+            if (image.valid(x, y) && qGray(image.pixel(x, y)) < 110)
+                return true;
+    return false;
+}
+
+// Ink at the first and at the last lexeme of a formula, where the formula
+// control lays them out unscrolled: the whole formula shows.
+void expectDrawnWhole(QWidget* window, const std::string& text, std::string_view first, std::string_view last,
+                      int lastNth = 0)
+{
+    EXPECT_TRUE(inkNear(window, formula::control::test::pointOf(text, first, 0))) << text << ": " << first;
+    EXPECT_TRUE(inkNear(window, formula::control::test::pointOf(text, last, lastNth))) << text << ": " << last;
+}
+
+// The own step: after "Виконати крок самостійно" the keys typed where the
+// focus is go into the new box; the box while typed and the checked result
+// show the whole formula (ink at its first and last character); a guide
+// item on the checked result makes its step as on any step (before the
+// check it says why it cannot act yet); an inequality
+// picked whole is joined to the pupil's one by the equivalence sign.
+// Screenshots: stepwell_workflow_own_step_{typed,checked,inequality}.png.
+TEST_F(Workflow, OwnStepTypedAtOnceDrawnWholeAndTransformedFurther)
+{
+    using platform::com::VARIANT_FALSE;
+    frame->SetTaskCondition(task(kLinear));
+    frame->StartSolution("x+x=-3+7", "s", 2);
+    texts();
+    kernelLog();
+    rightClick("=", 0);
+    frame->action(kCmdSolveStepExecute)->trigger();
+    QApplication::processEvents();
+    auto* own = dynamic_cast<CTransformationStep*>(active());
+    ASSERT_NE(own, nullptr);
+    QWidget* box = own->control()->GetControlWindow();
+    EXPECT_EQ(frame->focusWidget(), box);
+    QTest::keyClicks(frame->focusWidget(), "x+x=4");
+    QApplication::processEvents();
+    ASSERT_EQ(own->control()->GetLexemText(), "x+x=4");
+    shot("own_step_typed");
+    expectDrawnWhole(box, "x+x=4", "x", "4");
+    // A guide item before the check says why it cannot act yet.
+    for (const std::uint8_t kind : {1, 3}) {
+        frame->OnApplyingTransformationEx(kind == 1 ? 102 : 1371, kind, "act", VARIANT_FALSE, VARIANT_FALSE,
+                                          VARIANT_FALSE, 0, "");
+        EXPECT_EQ(texts(), std::vector<std::string>{shared::GetLangString("erOwnStepUnchecked")});
+        EXPECT_EQ(frame->solution()->Count(), 2);
+    }
+    EXPECT_EQ(kernelLog(), std::vector<std::string>{});
+
+    frame->action(kCmdSolveStepCheck)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(kernelLog().size(), 1u);
+    ASSERT_EQ(own->state, 2);
+    ASSERT_EQ(own->control()->GetLexemText(), "x+x=4");
+    shot("own_step_checked");
+    expectDrawnWhole(box, "x+x=4", "x", "4");
+
+    // A guide item on the result: collecting like terms, a new step.
+    rightClick("+", 0);
+    EXPECT_EQ(frame->selection(), "x+!x");
+    frame->OnApplyingTransformationEx(102, 1, "Зводимо подібні", VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE, 0, "");
+    EXPECT_EQ(kernelLog(), std::vector<std::string>{"102 (x+!x) -> 2*x"});
+    EXPECT_EQ(steps(), (std::vector<std::string>{"x+x=-3+7", "x+x=4", "2*x=4"}));
+    EXPECT_EQ(texts(), std::vector<std::string>{});
+
+    // An inequality picked whole: "-2x>=6 <=> x<=-3".
+    frame->StartSolution("-2*x@spec$>=#6", "s", 2);
+    texts();
+    rightClick("@spec$>=#", 0);
+    frame->action(kCmdSolveStepExecute)->trigger();
+    own = dynamic_cast<CTransformationStep*>(active());
+    ASSERT_NE(own, nullptr);
+    QTest::keyClicks(frame->focusWidget(), "x<=-3");
+    frame->action(kCmdSolveStepCheck)->trigger();
+    QApplication::processEvents();
+    const std::string written = own->transformation().GetControl()->GetLexemText();
+    EXPECT_EQ(written, "-2*x@spec$>=#6@spec$dbarrow#x@spec$<=#-3");
+    shot("own_step_inequality");
 }
 
 // The begin dialog of the module's text task: every button shows its whole

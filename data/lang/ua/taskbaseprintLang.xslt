@@ -7,6 +7,7 @@
 -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:include href="../../common/mathml.xslt"/>
+  <xsl:include href="../../common/taskparts.xslt"/>
   <xsl:output method="html" encoding="UTF-8" indent="no"/>
 
   <xsl:template match="/">
@@ -29,10 +30,7 @@
           .step-body { flex: 1; }
           .step-description { display: block; color: #333; }
           .step-received { display: block; color: #333; font-style: italic; }
-          .step-mark { margin-left: 1em; font-size: 11pt; }
-          .mark-2 { color: #1a7f1a; }
-          .mark-1 { color: #a07000; }
-          .mark-0 { color: #b00000; }
+          .step-check { margin-left: 1em; font-size: 11pt; }
           .answer { margin-top: 1em; font-weight: bold; line-height: 2; }
         </style>
       </head>
@@ -68,7 +66,7 @@
       <div class="answer">
         <xsl:text>Відповідь: </xsl:text>
         <xsl:apply-templates select="EXPR/*"/>
-        <xsl:call-template name="mark"/>
+        <xsl:apply-templates select="." mode="check"/>
       </div>
     </xsl:for-each>
   </xsl:template>
@@ -115,7 +113,7 @@
         </xsl:if>
         <xsl:apply-templates select="EXPR/*"/>
       </span>
-      <xsl:call-template name="mark"/>
+      <xsl:apply-templates select="." mode="check"/>
     </div>
   </xsl:template>
 
@@ -129,12 +127,4 @@
   </xsl:template>
   <xsl:template match="*" mode="description"/>
 
-  <!-- The check of a step: 2 accepted, 1 accepted with a remark, 0 not. -->
-  <xsl:template name="mark">
-    <xsl:choose>
-      <xsl:when test="@result = '2'"><span class="step-mark mark-2">&#x2714; правильно</span></xsl:when>
-      <xsl:when test="@result = '1'"><span class="step-mark mark-1">&#x25CF; правильно, але не остаточно</span></xsl:when>
-      <xsl:when test="@result = '0'"><span class="step-mark mark-0">&#x2716; неправильно</span></xsl:when>
-    </xsl:choose>
-  </xsl:template>
 </xsl:stylesheet>

@@ -12,27 +12,18 @@
 #include <QTemporaryDir>
 
 #include "exercise/zip/tests/zip_fixture.h"
+#include "exercise/zip/tests/zip_test_helpers.h"
 #include "exercise/zip/zip_package.h"
 
 namespace exercise {
 namespace {
 
+using testing::causeOf;
 using testing::Descriptor;
 using testing::Fixture;
 using testing::FixtureEntry;
-
-// Text that deflates well but is not all one byte.
-std::string sampleText(std::size_t size, int seed = 1)
-{
-    std::string text;
-    unsigned x = unsigned(seed);
-    while (text.size() < size) {
-        x = x * 1103515245u + 12345u;
-        text += "row " + std::to_string((x >> 16) % 97) + "; ";
-    }
-    text.resize(size);
-    return text;
-}
+using testing::readEntry;
+using testing::sampleText;
 
 class ZipPackageTest : public ::testing::Test {
 protected:
@@ -45,28 +36,6 @@ protected:
     }
     QTemporaryDir dir;
 };
-
-// Reads the whole entry in chunks of `chunk` bytes and closes it.
-std::string readEntry(CZipPackage& zip, int index, std::uint32_t chunk = 1000)
-{
-    EXPECT_TRUE(zip.OpenFile(index));
-    std::string all;
-    std::string buffer(chunk, '\0');
-    while (const std::uint32_t n = zip.ReadFile(buffer.data(), chunk))
-        all.append(buffer.data(), n);
-    zip.CloseFile();
-    return all;
-}
-
-int causeOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const CZipException& e) {
-        return e.m_iCause;
-    }
-    return 0;
-}
 
 TEST_F(ZipPackageTest, ReadsEveryKindOfEntryBehindAPrefixAndBeforeALongComment)
 {
@@ -296,8 +265,6 @@ TEST_F(ZipPackageTest, RefusesBadArgumentsAndStates)
     Fixture f{.entries = {{.name = "a", .data = "alpha", .method = 0}}};
     const std::string file = write("a.zip", testing::buildArchive(f));
     CZipPackage zip;
-    EXPECT_THROW(zip.Open(file, CZipPackage::create), CZipArgumentException);
-    EXPECT_THROW(zip.Open(file, CZipPackage::createSpan, 1000), CZipArgumentException);
     EXPECT_THROW(zip.Open(path("missing.zip")), CZipFileException);
     EXPECT_THROW(zip.Open(path("")), CZipFileException);  // a folder
     char buffer[8];
