@@ -43,6 +43,7 @@
 #include "shared/programs.h"
 #include "shared/settings.h"
 #include "shared/widgets/xlist_ctrl.h"
+#include "testsupport/process_maps.h"
 #include "testsupport/temp_dir.h"
 #include "tutelary/model/pupil_store.h"
 
@@ -160,6 +161,21 @@ public:
         }
     }
     bool running() const { return m_process.state() != QProcess::NotRunning; }
+    long long pid() const { return m_process.processId(); }
+    // A second start on the same computer: its exit code (it only brings
+    // the first one forward).
+    int startAgain()
+    {
+        QProcess second;
+        second.setProcessEnvironment(m_process.processEnvironment());
+        second.start(m_process.program(), {});
+        if (!second.waitForFinished(20000)) {
+            second.kill();
+            second.waitForFinished(5000);
+            return -1;
+        }
+        return second.exitCode();
+    }
 
     // What the player keeps, read as it reads it at start.
     CPupilStore kept() const
@@ -282,9 +298,14 @@ TEST_F(Classroom, ALessonASetAHandedInTaskAndRestartsOnBothSides)
     for (auto& player : players)
         player->start();
     ASSERT_TRUE(waitFor([&] { return joined(2, "7-А", "Іваненко Марія") && joined(3, "7-А", "Петренко Тарас"); }, 60000));
-    // Logged in for the solving programs.
-    for (const auto& player : players)
+    // Logged in for the solving programs; no web engine before a page.
+    for (const auto& player : players) {
         EXPECT_EQ(player->withOwnHives([] { return shared::CSettings::Instance().IsUserPersonified(); }), true);
+        EXPECT_EQ(testsupport::webEngineAndGlLibrariesMapped(player->pid()), std::vector<std::string>{});
+    }
+    // A second start leaves the first running and joined.
+    EXPECT_EQ(players[0]->startAgain(), 0);
+    EXPECT_TRUE(players[0]->running());
 
     // A group lesson: both get it, with the teacher's task file.
     CPupilDlg* list = frame->pupilDlg();
