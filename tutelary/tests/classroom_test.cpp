@@ -294,10 +294,10 @@ protected:
 TEST_F(Classroom, ALessonASetAHandedInTaskAndRestartsOnBothSides)
 {
     players.push_back(std::make_unique<Player>(2, "7-А", "Іваненко Марія"));
-    players.push_back(std::make_unique<Player>(3, "7-А", "Петренко Тарас"));
+    players.push_back(std::make_unique<Player>(3, "7-А", "Мар'яна Коваль"));
     for (auto& player : players)
         player->start();
-    ASSERT_TRUE(waitFor([&] { return joined(2, "7-А", "Іваненко Марія") && joined(3, "7-А", "Петренко Тарас"); }, 60000));
+    ASSERT_TRUE(waitFor([&] { return joined(2, "7-А", "Іваненко Марія") && joined(3, "7-А", "Мар'яна Коваль"); }, 60000));
     // Logged in for the solving programs; no web engine before a page.
     for (const auto& player : players) {
         EXPECT_EQ(player->withOwnHives([] { return shared::CSettings::Instance().IsUserPersonified(); }), true);
@@ -382,17 +382,19 @@ TEST_F(Classroom, ALessonASetAHandedInTaskAndRestartsOnBothSides)
     request();
     const std::string pupilFolder = places().KrFolder() + id + "/7-А/";
     ASSERT_TRUE(waitFor([&] { return fs::exists(pupilFolder + "Іваненко Марія/task2.xml") &&
-                                     fs::exists(pupilFolder + "Петренко Тарас/task2.xml"); }, 20000));
+                                     fs::exists(pupilFolder + "Мар'яна Коваль/task2.xml"); }, 20000));
     EXPECT_NE(testsupport::readFile(pupilFolder + "Іваненко Марія/task2.xml").find("<SOLUTION>"), std::string::npos);
     EXPECT_EQ(testsupport::readFile(pupilFolder + "Іваненко Марія/task2.xml").find("pupilPlace"), std::string::npos);
-    EXPECT_EQ(testsupport::readFile(pupilFolder + "Петренко Тарас/task2.xml").find("<SOLUTION>"), std::string::npos);
+    EXPECT_EQ(testsupport::readFile(pupilFolder + "Мар'яна Коваль/task2.xml").find("<SOLUTION>"), std::string::npos);
+    const xml::Document toc = xml::Document::loadFile(places().TocPath());
+    EXPECT_TRUE(xml::selectSingle(toc.node(), "//THEME[@title = $t]", {{"t", "Мар'яна Коваль"}}));
     EXPECT_NE(testsupport::readFile(pupilFolder + "Іваненко Марія/task1.xml").find("<CONDITION>"), std::string::npos);
     ASSERT_TRUE(waitFor([&] { return !players[0]->kept().HasUnsentSaves(); }, 10000));
 
     // The teacher's program starts again mid-lesson: both come back.
     frame.reset();
     startTeacher();
-    ASSERT_TRUE(waitFor([&] { return joined(2, "7-А", "Іваненко Марія") && joined(3, "7-А", "Петренко Тарас"); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return joined(2, "7-А", "Іваненко Марія") && joined(3, "7-А", "Мар'яна Коваль"); }, 30000));
 
     // A player closed and started again holds its set and its save, and
     // answers the next request with them.
