@@ -4,8 +4,10 @@
 // hives, data and endpoint folders, connecting from 127.0.0.2 and .3, the
 // teacher's computer set in its machine hive). Both join the pupil list; a
 // group lesson reaches both (its task file kept in each pupil's folder); a
-// set of two tasks reaches both; a save handed to one player as Stepwell
-// hands it goes back into its set and place; the teacher's request files
+// set of two tasks reaches both; one pupil, whose player and Stepwell are
+// shown on Qt's VNC platform, opens a task with "Розв'язати", has the kernel
+// make a step and hands it in: it goes back into its set and place; the
+// teacher's request files
 // that pupil's saved task and the other's as received; the teacher's program
 // started again gets both back; a player started again still holds its set
 // and save, and ends logged out.
