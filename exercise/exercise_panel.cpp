@@ -112,6 +112,8 @@ void CExercisePanel::FillRows(const std::optional<xml::Node>& working)
             CExerciseTaskWnd* row = m_rows[index++];
             row->Statement().SetLexemText(task.text());
             row->Answer().SetLexemText("");
+            // A light judges the answer its check saw: a new task has none.
+            row->SetLightState(CExerciseTaskWnd::lightOff);
             row->SetPreferredHeight(kRowHeight);
         }
     }

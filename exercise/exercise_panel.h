@@ -42,8 +42,8 @@ public:
     // Shows the working exercise (once, after loading): statement, example
     // and task rows. Without one the panel stays empty.
     void LayoutExercise(const std::optional<platform::xml::Node>& working);
-    // Puts the tasks of a new working exercise into the rows (the lights
-    // keep their state) and lays the panel out again.
+    // Puts the tasks of a new working exercise into the rows (answers empty,
+    // lights off) and lays the panel out again.
     void FillRows(const std::optional<platform::xml::Node>& working);
 
     // Button 101 and command 130: sends every answer to the kernel in one

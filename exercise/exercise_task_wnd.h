@@ -1,7 +1,7 @@
 #pragma once
 // One task row of the drill: the sheet picture, the task's formula (viewer
 // mode), the answer field (editor mode) in a sunken frame, and the traffic
-// light that the last check set.
+// light that the last check of this task set (off for a new task).
 #include <QWidget>
 
 #include "solvehost/symbrant_ctrl.h"

@@ -173,6 +173,22 @@ QWidget* CPathmentorCtrl::window()
     return m_widget;
 }
 
+HRESULT CPathmentorCtrl::DoVerb(int verb, QWidget* parent)
+{
+    if (verb != platform::com::OLEIVERB_PROPERTIES)
+        return platform::E_NOTIMPL;
+    return platform::com::showPropertyFrame(parent ? parent : window(), kPathmentorDescription,
+                                            static_cast<_DPathmentor*>(this));
+}
+
+HRESULT CPathmentorCtrl::GetPages(std::vector<platform::com::CLSID>* pages)
+{
+    if (!pages)
+        return platform::E_POINTER;
+    *pages = {CLSID_PathmentorPropPage};
+    return platform::S_OK;
+}
+
 void CPathmentorCtrl::widgetGone()
 {
     // Qt destroyed the windows with the host's: forget them, keep the records.

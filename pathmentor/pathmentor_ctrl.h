@@ -56,12 +56,21 @@ private:
 
 class CPathmentorCtrl final
     : public platform::com::DispatchObject<CPathmentorCtrl, _DPathmentor, platform::com::IConnectionPointContainer,
-                                           platform::com::IControlWindow, platform::com::IPersistPropertyBag> {
+                                           platform::com::IControlWindow, platform::com::IPersistPropertyBag,
+                                           platform::com::IOleObject, platform::com::ISpecifyPropertyPages> {
 public:
     CPathmentorCtrl();
     ~CPathmentorCtrl() override;
 
     static std::span<const platform::com::DispatchMember<CPathmentorCtrl>> dispatchMembers();
+    // _DPathmentor and _DPathmentorEvents.
+    static std::shared_ptr<const platform::com::TypeLibraryDescription> typeLibrary();
+    // IOleObject: the Properties verb shows CPathmentorPropPage; the site's
+    // ambient properties change nothing of the guide.
+    HRESULT SetClientSite(platform::com::IDispatch*) override { return platform::S_OK; }
+    HRESULT DoVerb(int verb, QWidget* parent) override;
+    // ISpecifyPropertyPages
+    HRESULT GetPages(std::vector<platform::com::CLSID>* pages) override;
 
     HRESULT FindConnectionPoint(const platform::com::IID& events, platform::com::IConnectionPoint** point) override;
     QWidget* createWindow(QWidget* parent) override;

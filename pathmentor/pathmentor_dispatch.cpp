@@ -35,11 +35,28 @@ constexpr DispatchMember<C> kMembers[] = {
 };
 static_assert(validDispatchTable(kMembers));
 
+constexpr EventMember kEvents[] = {
+    {event::ApplyingTransformation, "ApplyingTransformation", paramTypes<std::uint32_t, std::string, std::string>},
+    {event::ApplyingTransformationExt, "ApplyingTransformationExt",
+     paramTypes<std::uint32_t, std::uint8_t, std::string, VARIANT_BOOL, VARIANT_BOOL, VARIANT_BOOL, std::uint8_t,
+                std::string>},
+    {event::ShowExtendedHowTodo, "ShowExtendedHowTodo", paramTypes<std::string>},
+};
+
 }  // namespace
 
 std::span<const DispatchMember<CPathmentorCtrl>> CPathmentorCtrl::dispatchMembers()
 {
     return kMembers;
+}
+
+std::shared_ptr<const TypeLibraryDescription> CPathmentorCtrl::typeLibrary()
+{
+    static const auto library = std::make_shared<const TypeLibraryDescription>(TypeLibraryDescription{
+        LIBID_Pathmentor, 1, 0, "PathmentorLib",
+        {describeDispatch<C>("_DPathmentor", DIID__DPathmentor, kMembers),
+         describeEvents("_DPathmentorEvents", DIID__DPathmentorEvents, kEvents)}});
+    return library;
 }
 
 }  // namespace pathmentor

@@ -15,6 +15,10 @@ constexpr Guid DIID__DPathmentorEvents = Guid::literal("{853C1D1F-8F69-4F3D-AFA0
 constexpr Guid LIBID_Pathmentor = Guid::literal("{04C40CC3-063D-4500-98EE-98AAADFDA6E3}");
 constexpr const char* kPathmentorProgId = "PathmentorTessaly.PathmentorCtrlTessaly.2";
 constexpr const char* kPathmentorDescription = "Pathmentor Control";
+// CPathmentorPropPage: the control's one property page, with no controls.
+constexpr Guid CLSID_PathmentorPropPage = Guid::literal("{5E8D1B73-2C4A-4F69-9A0E-B37C61D42F85}");
+constexpr const char* kPathmentorPropPageProgId = "PathmentorTessaly.PathmentorPropPageTessaly.2";
+constexpr const char* kPathmentorPropPageCaption = "General";
 
 namespace disp {
 inline constexpr DISPID InitializeGuide = 7;

@@ -6,11 +6,19 @@ namespace {
 
 using namespace platform::com;
 
+HRESULT createPropertyPage(const IID& iid, void** object)
+{
+    return createEmptyPropertyPage(kPathmentorPropPageCaption, iid, object);
+}
+
+constexpr TypeLibraryEntry kLibrary{LIBID_Pathmentor, 1, 0, "PathmentorLib"};
+
 constexpr ClassEntry kClasses[] = {
-    {CLSID_Pathmentor, kPathmentorProgId, "", kPathmentorDescription, &createObject<CPathmentorCtrl>},
+    {CLSID_Pathmentor, kPathmentorProgId, "", kPathmentorDescription, &createObject<CPathmentorCtrl>, true},
+    {CLSID_PathmentorPropPage, kPathmentorPropPageProgId, "", "Pathmentor Property Page", &createPropertyPage},
 };
 
 }  // namespace
 }  // namespace pathmentor
 
-TESSALY_COM_EXPORTS(pathmentor::kClasses)
+TESSALY_COM_EXPORTS_WITH_LIBRARY(pathmentor::kClasses, &pathmentor::kLibrary)

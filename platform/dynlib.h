@@ -19,6 +19,9 @@ public:
     bool load(std::string_view path);
     void unload();
     bool isLoaded() const { return m_handle != nullptr; }
+    // Lets the library go without unloading it: it stays loaded for the
+    // rest of the process, and this object holds nothing any more.
+    void keepLoaded() { m_handle = nullptr; }
     // nullptr when the symbol is missing (errorText() then says why).
     void* symbol(const char* name);
     template <typename Function>

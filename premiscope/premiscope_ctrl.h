@@ -69,6 +69,8 @@ public:
     ~CPremiscopeCtrl() override;
 
     static std::span<const platform::com::DispatchMember<CPremiscopeCtrl>> dispatchMembers();
+    // _DPremiscope and its event interface.
+    static std::shared_ptr<const platform::com::TypeLibraryDescription> typeLibrary();
 
     HRESULT FindConnectionPoint(const platform::com::IID& events, platform::com::IConnectionPoint** point) override;
     QWidget* createWindow(QWidget* parent) override;

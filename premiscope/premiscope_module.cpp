@@ -27,6 +27,8 @@ constexpr DispatchMember<C> kMembers[] = {
 };
 static_assert(validDispatchTable(kMembers));
 
+constexpr TypeLibraryEntry kLibrary{LIBID_Premiscope, 1, 0, "PremiscopeLib"};
+
 constexpr ClassEntry kClasses[] = {
     {CLSID_Premiscope, kPremiscopeProgId, "", kPremiscopeDescription, &createObject<CPremiscopeCtrl>},
 };
@@ -38,6 +40,16 @@ std::span<const DispatchMember<CPremiscopeCtrl>> CPremiscopeCtrl::dispatchMember
     return kMembers;
 }
 
+std::shared_ptr<const TypeLibraryDescription> CPremiscopeCtrl::typeLibrary()
+{
+    // The event interface has no events.
+    static const auto library = std::make_shared<const TypeLibraryDescription>(TypeLibraryDescription{
+        kLibrary.libid, kLibrary.major, kLibrary.minor, std::string(kLibrary.name),
+        {describeDispatch<C>("_DPremiscope", DIID__DPremiscope, kMembers),
+         describeEvents("_DPremiscopeEvents", DIID__DPremiscopeEvents, {})}});
+    return library;
+}
+
 }  // namespace premiscope
 
-TESSALY_COM_EXPORTS(premiscope::kClasses)
+TESSALY_COM_EXPORTS_WITH_LIBRARY(premiscope::kClasses, &premiscope::kLibrary)

@@ -8,7 +8,7 @@
 #
 # Usage: tools/startup-bench.sh <install root> [runs]
 #
-# Every program (Stepwell, Reckonry, Sumwright, Rivodadi /t:1) runs on an Xvfb
+# Every program (Stepwell, Reckonry, Sumwright, Rivodadi /t:1, Curvance) runs on an Xvfb
 # display of its own, each run with a fresh user hive in which the user is
 # logged in (as tools/run-stepwell.sh writes it), a fresh endpoint folder and
 # the root's machine hive. The runs go in rounds, one run of every program per
@@ -41,12 +41,13 @@ if ! python3 -c 'import ctypes.util, sys; sys.exit(0 if ctypes.util.find_library
 fi
 
 bin="$root/kernel/bin"
-names=(Stepwell Reckonry Sumwright Rivodadi)
+names=(Stepwell Reckonry Sumwright Rivodadi Curvance)
 declare -A command_of=(
     [Stepwell]="$bin/Stepwell"
     [Reckonry]="$bin/Reckonry"
     [Sumwright]="$bin/Sumwright"
     [Rivodadi]="$bin/Rivodadi /t:1"
+    [Curvance]="$bin/Curvance"
 )
 for name in "${names[@]}"; do
     [[ -x "$bin/$name" ]] || { echo "startup-bench: $bin/$name is missing" >&2; exit 2; }

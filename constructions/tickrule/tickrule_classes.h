@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,9 +27,15 @@ using platform::com::ISupportErrorInfo;
 // The level step of the bars: an interval of index i is drawn i * 14 pixels above the axis.
 constexpr int kLevelHeight = 14;
 
+// The library's type library and its description: every interface and the
+// control's events.
+inline constexpr platform::com::TypeLibraryEntry kTickruleLibrary{LIBID_Tickrule, 1, 0, "TickruleLib"};
+std::shared_ptr<const platform::com::TypeLibraryDescription> tickruleTypeLibrary();
+
 class CNumberAxisPoint final : public DispatchObject<CNumberAxisPoint, INumberAxisPoint, ISupportErrorInfo> {
 public:
     static std::span<const DispatchMember<CNumberAxisPoint>> dispatchMembers();
+    static std::shared_ptr<const platform::com::TypeLibraryDescription> typeLibrary() { return tickruleTypeLibrary(); }
 
     HRESULT get_xml(std::string* xml) override;
     HRESULT put_xml(const std::string& xml) override;
@@ -52,6 +59,7 @@ class CInterval final : public DispatchObject<CInterval, IInterval, ISupportErro
 public:
     CInterval();
     static std::span<const DispatchMember<CInterval>> dispatchMembers();
+    static std::shared_ptr<const platform::com::TypeLibraryDescription> typeLibrary() { return tickruleTypeLibrary(); }
 
     HRESULT get_xml(std::string* xml) override;
     HRESULT put_xml(const std::string& xml) override;
@@ -107,6 +115,7 @@ class CAxisTask final : public DispatchObject<CAxisTask, ITask, ISupportErrorInf
 public:
     ~CAxisTask() override;
     static std::span<const DispatchMember<CAxisTask>> dispatchMembers();
+    static std::shared_ptr<const platform::com::TypeLibraryDescription> typeLibrary() { return tickruleTypeLibrary(); }
 
     HRESULT get_xml(std::string* xml) override;
     HRESULT put_xml(const std::string& xml) override;
@@ -173,6 +182,7 @@ class CAxisTasks final : public DispatchObject<CAxisTasks, ITasks, ISupportError
 public:
     ~CAxisTasks() override;
     static std::span<const DispatchMember<CAxisTasks>> dispatchMembers();
+    static std::shared_ptr<const platform::com::TypeLibraryDescription> typeLibrary() { return tickruleTypeLibrary(); }
 
     HRESULT get_ActiveTask(ITask** task) override;
     HRESULT put_ActiveTask(IDispatch* task) override;
@@ -203,6 +213,7 @@ public:
     CTickrule();
     ~CTickrule() override;
     static std::span<const DispatchMember<CTickrule>> dispatchMembers();
+    static std::shared_ptr<const platform::com::TypeLibraryDescription> typeLibrary() { return tickruleTypeLibrary(); }
 
     HRESULT get_TaskList(ITasks** list) override;
     HRESULT put_TaskList(ITasks* list) override;

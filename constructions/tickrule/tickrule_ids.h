@@ -7,6 +7,7 @@ namespace constructions::tickrule {
 
 using platform::com::Guid;
 
+constexpr Guid LIBID_Tickrule = Guid::literal("{666F9202-7696-4A4B-BAAC-A00907DEE132}");
 constexpr Guid CLSID_Tickrule = Guid::literal("{B1206C7F-5814-45AE-B82B-E7E112F10F3E}");
 constexpr Guid CLSID_Tasks = Guid::literal("{5E73EB0D-BF05-4BB8-9F46-FCA7B095B6FC}");
 constexpr Guid CLSID_Task = Guid::literal("{88BEC9C0-7988-4109-8B67-7A79BDAF03F9}");

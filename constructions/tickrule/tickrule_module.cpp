@@ -4,8 +4,8 @@
 namespace constructions::tickrule {
 namespace {
 
-using platform::com::ClassEntry;
-using platform::com::createObject;
+using namespace platform::com;
+
 
 constexpr ClassEntry kClasses[] = {
     {CLSID_Tickrule, kTickruleProgId, "TickruleTessaly.TickruleTessaly", "TickruleTessaly Class",
@@ -22,6 +22,7 @@ constexpr ClassEntry kClasses[] = {
 };
 
 }  // namespace
+
 }  // namespace constructions::tickrule
 
-TESSALY_COM_EXPORTS(constructions::tickrule::kClasses)
+TESSALY_COM_EXPORTS_WITH_LIBRARY(constructions::tickrule::kClasses, &constructions::tickrule::kTickruleLibrary)

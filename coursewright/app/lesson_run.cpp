@@ -4,6 +4,7 @@
 // drops what is still queued and sends every row the stop.
 #include <QAction>
 #include <QTimer>
+#include <QUrl>
 
 #include <cstdio>
 
@@ -19,6 +20,7 @@
 #include "coursewright/views/lesson_view.h"
 #include "shared/buffered_file.h"
 #include "shared/language.h"
+#include "shared/settings.h"
 #include "shared/widgets/docking_pane_bar.h"
 
 namespace coursewright {
@@ -72,6 +74,7 @@ void CCoursewrightMainFrame::OnStartLesson()
     }
 
     m_lessonRunning = true;
+    m_lastLessonHref.clear();
     for (const PupilLessonSend& pupil : plan.pupils) {
         SendToPupil(pupil.address, pupil.startMessage);
         SendLessonFiles(pupil.address, pupil.taskFiles);
@@ -83,8 +86,15 @@ void CCoursewrightMainFrame::OnStartLesson()
     // The teacher's screen follows the lesson.
     m_lessonViewBefore = lessonView() ? lessonView()->url().toString().toStdString() : std::string();
     m_chapterViewBefore = m_chapterView ? m_chapterView->url().toString().toStdString() : std::string();
-    if (m_chapterView)
-        m_chapterView->Navigate2(GetStartPageUrl());
+    if (m_chapterView) {
+        const std::string start = GetStartPageUrl();
+        // A page already shown is not loaded again, so the view reports no
+        // navigation: the pupils are sent it here, once either way.
+        const std::string startPath = PagePathOf(QUrl(QString::fromStdString(start)));
+        if (m_chapterView->CurrentPagePath() == startPath)
+            OnLessonAction(shared::MakeRelativePath(startPath, m_installRoot), false);
+        m_chapterView->Navigate2(start);
+    }
     DoMessageBox(shared::GetLangString("translationLes"));
     m_contentBarBefore = m_contentBar && m_contentBar->isVisible();
     m_lessonBarBefore = m_lessonBar && m_lessonBar->isVisible();

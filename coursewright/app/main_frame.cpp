@@ -106,6 +106,7 @@ CCoursewrightMainFrame::CCoursewrightMainFrame(std::string installRoot)
 CCoursewrightMainFrame::~CCoursewrightMainFrame()
 {
     CloseNetwork();
+    RestorePageSetup();
     m_listener.reset();
     // The bars do not own their panes: they go with the frame.
     for (shared::CDockingPaneBar* bar : {m_contentBar, m_lessonBar, m_pupilBar, m_tasksBar})
@@ -168,7 +169,25 @@ int CCoursewrightMainFrame::OnCreate()
     LoadLibraries();
     LoadNotes();
     SetLessonMode(3);
+    SetOwnPageSetup();
     return 0;
+}
+
+void CCoursewrightMainFrame::SetOwnPageSetup()
+{
+    // Pages print with their title on top and "page(count)" centred below.
+    m_savedPageSetup = platform::html::readPageSetup();
+    if (const long rc = platform::html::writePageSetup({"&w", "&b&p(&P)"}); rc != 0)
+        std::fprintf(stderr, "Coursewright: the print header and footer are not written (error %ld)\n", rc);
+}
+
+void CCoursewrightMainFrame::RestorePageSetup()
+{
+    if (!m_savedPageSetup)
+        return;
+    if (const long rc = platform::html::writePageSetup(*m_savedPageSetup); rc != 0)
+        std::fprintf(stderr, "Coursewright: the print header and footer are not written back (error %ld)\n", rc);
+    m_savedPageSetup.reset();
 }
 
 void CCoursewrightMainFrame::CreatePanes()
@@ -414,6 +433,7 @@ void CCoursewrightMainFrame::closeEvent(QCloseEvent* event)
         return;
     }
     CloseNetwork();
+    RestorePageSetup();
     // The program ends with its main window: the print window goes too.
     if (m_printView)
         m_printView->hide();

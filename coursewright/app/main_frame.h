@@ -20,6 +20,7 @@
 #include "coursewright/views/lesson_host.h"
 #include "coursewright/lessons/lesson_start.h"
 #include "coursewright/model/lesson_choice.h"
+#include "platform/html/page_setup.h"
 #include "platform/message_box.h"
 
 class QAction;
@@ -279,6 +280,11 @@ private:
     shared::CDockingPaneBar* m_pupilBar = nullptr;
     shared::CDockingPaneBar* m_tasksBar = nullptr;
     std::unique_ptr<shared::CPrintHtmlView> m_printView;
+    // The user's printed header and footer found at start, written back when
+    // the frame closes (the frame prints its own while it runs).
+    std::optional<platform::html::PageSetup> m_savedPageSetup;
+    void SetOwnPageSetup();
+    void RestorePageSetup();
     std::string m_copyData;
     bool m_fullScreen = false;
     int m_lessonMode = 3;
@@ -298,12 +304,19 @@ private:
 
     // The pupil network and the pupil list.
     void OnNetworkMessageBox(const std::string& peerName, long long command);
+    // Shows a pupil's network fault unless a box is open or that connection's
+    // fault was shown already: false when it was not shown.
+    bool TellNetworkFault(const std::string& peerName, const std::string& text);
     friend class CPupilNetListener;
     CPupilDlg* m_pupilDlg = nullptr;
     std::unique_ptr<CPupilNetListener> m_net;
     bool m_lessonRunning = false;
+    // The last page reference mirrored to the pupils in this lesson: the
+    // same page reported again before another navigation (a load still
+    // under way when the lesson's own navigation to it began) goes once.
+    std::string m_lastLessonHref;
     bool m_netBoxOpen = false;
-    // Connections (peer names in lower case) whose unknown command was shown.
+    // Connections (peer names in lower case) whose network fault was shown.
     std::set<std::string> m_netReported;
 
     // The lesson being built and its life cycle.

@@ -29,12 +29,82 @@ namespace {
 constexpr const char* kStatusConnected = "Учень приєднався";
 constexpr const char* kStatusDisconnected = "Учень від'єднався";
 constexpr const char* kUnknownCommand = "Невідома мережева команда";
-// How long a write to a pupil may take before the connection is given up.
-constexpr std::uint32_t kSendTimeoutMs = 5000;
+// How long a message to a pupil may wait to be written whole before the
+// connection is given up.
+constexpr std::chrono::milliseconds kSendLimit{5000};
 
 std::atomic<CPupilNetListener::WatchStarter> g_watchStarter{nullptr};
 
 }  // namespace
+
+CPupilSender::CPupilSender(std::shared_ptr<shared::CNetPeerSocket> peer, std::chrono::milliseconds limit,
+                           std::function<void()> failed)
+    : m_peer(std::move(peer)), m_limit(limit), m_failed(std::move(failed)), m_thread([this] { run(); })
+{
+}
+
+CPupilSender::~CPupilSender()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_queue.clear();
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void CPupilSender::Send(std::string message)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stopping || m_finishing || m_broken)
+            return;
+        m_queue.emplace_back(Clock::now(), std::move(message));
+    }
+    m_wake.notify_all();
+}
+
+void CPupilSender::Finish()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_finishing = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void CPupilSender::run()
+{
+    for (;;) {
+        std::pair<Clock::time_point, std::string> next;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stopping || m_finishing || !m_queue.empty(); });
+            if (m_stopping || m_queue.empty())
+                return;
+            next = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+        const std::string& message = next.second;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next.first + m_limit - Clock::now());
+        const int sent = left.count() > 0
+                             ? m_peer->WriteWithin(message.data(), message.size(), static_cast<std::uint32_t>(left.count()))
+                             : 0;
+        if (sent == static_cast<int>(message.size()))
+            continue;
+        {
+            std::lock_guard lock(m_mutex);
+            m_broken = true;
+            m_queue.clear();
+        }
+        m_failed();
+        return;
+    }
+}
 
 CPupilNetListener::CPupilNetListener(CCoursewrightMainFrame* frame)
     : m_frame(frame), m_wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
@@ -103,7 +173,7 @@ void CPupilNetListener::OnPeerEvent(shared::CNetPeerSocket* peer, int code)
     std::shared_ptr<shared::CNetPeerSocket> held = peer->weak_from_this().lock();
     if (!held)
         return;
-    queue([frame = m_frame, peer = std::move(held), name, code](CPupilNetListener&) {
+    queue([frame = m_frame, peer = std::move(held), name, code](CPupilNetListener& listener) {
         if (code == shared::NetEvent::Established) {
             frame->OnPupilConnection(name, true);
             return;
@@ -111,6 +181,7 @@ void CPupilNetListener::OnPeerEvent(shared::CNetPeerSocket* peer, int code)
         frame->OnPupilConnection(name, false);
         // The socket is closed on this thread, never on its own watcher.
         peer->Close();
+        listener.StopSender(peer.get());
     });
 }
 
@@ -159,6 +230,10 @@ void CPupilNetListener::SetWatchStarter(WatchStarter starter) { g_watchStarter =
 
 void CPupilNetListener::Close()
 {
+    // What was sent before the close goes out first (the lesson's stop),
+    // each connection within its limit, side by side.
+    for (auto& [peer, sender] : m_senders)
+        sender->Finish();
     std::unique_ptr<shared::CNetPeerSocket> server;
     {
         std::lock_guard lock(m_serverMutex);
@@ -166,6 +241,7 @@ void CPupilNetListener::Close()
         ++m_generation;
     }
     server.reset();
+    m_senders.clear();
     {
         std::lock_guard lock(m_streamsMutex);
         m_streams.clear();
@@ -196,6 +272,46 @@ std::size_t CPupilNetListener::StreamCount()
 {
     std::lock_guard lock(m_streamsMutex);
     return m_streams.size();
+}
+
+void CPupilNetListener::Send(const std::string& name, std::string message)
+{
+    const std::shared_ptr<shared::CNetPeerSocket> peer = FindPeer(name);
+    if (!peer)
+        return;
+    std::unique_ptr<CPupilSender>& sender = m_senders[peer.get()];
+    if (!sender) {
+        shared::CNetPeerSocket* key = peer.get();
+        sender = std::make_unique<CPupilSender>(peer, kSendLimit, [this, key] {
+            queue([key](CPupilNetListener& listener) { listener.onSendFailed(key); });
+        });
+    }
+    sender->Send(std::move(message));
+}
+
+void CPupilNetListener::StopSender(shared::CNetPeerSocket* peer)
+{
+    const auto found = m_senders.find(peer);
+    if (found == m_senders.end())
+        return;
+    found->second->Peer()->Close();
+    m_senders.erase(found);
+}
+
+void CPupilNetListener::onSendFailed(shared::CNetPeerSocket* peer)
+{
+    const auto found = m_senders.find(peer);
+    if (found == m_senders.end())
+        return;
+    // A pupil who does not read would hold its messages up for ever.
+    const std::string name = peer->GetAddress();
+    shared::NetLogWrite("Could not send to " + name + " within 5 s: connection closed\r\n");
+    StopSender(peer);
+    // Its watcher has returned without event 2, which would drop its stream.
+    ForgetPeer(peer);
+    // Greyed, unless the pupil is back on a connection of its own.
+    if (!FindPeer(name))
+        m_frame->OnPupilConnection(name, false);
 }
 
 std::size_t CPupilNetListener::PeerCount() const
@@ -258,18 +374,8 @@ std::size_t CCoursewrightMainFrame::ServerStreamCount() const { return m_net ? m
 
 void CCoursewrightMainFrame::SendToPupil(const std::string& peerName, const std::string& message)
 {
-    const std::shared_ptr<shared::CNetPeerSocket> peer = m_net ? m_net->FindPeer(peerName) : nullptr;
-    if (!peer)
-        return;
-    const int sent = peer->Write(message.data(), message.size(), kSendTimeoutMs);
-    if (sent == static_cast<int>(message.size()))
-        return;
-    // A pupil who does not read would hold the teacher up at every message.
-    shared::NetLogWrite("Could not send to " + peerName + " within 5 s: connection closed\r\n");
-    peer->Close();
-    // Its watcher has returned without event 2, which would drop its stream.
-    m_net->ForgetPeer(peer.get());
-    OnPupilConnection(peerName, false);
+    if (m_net)
+        m_net->Send(peerName, message);
 }
 
 void CCoursewrightMainFrame::OnPupilConnection(const std::string& peerName, bool connected)
@@ -307,11 +413,16 @@ void CCoursewrightMainFrame::ParseNetMessage(const std::string& peerName, const 
         return;
     CPupilDlg& list = *m_pupilDlg;
     const int row = list.FindPupil(peerName);
-    if (row < 0)
+    if (row < 0) {
+        shared::NetLogWrite("Message from " + peerName + " dropped: the computer has no row\r\n");
         return;
+    }
     const PupilMessage parsed = coursewright::ParseNetMessage(message);
     switch (parsed.command) {
     case PupilCommand::Malformed:
+        shared::NetLogWrite("Message from " + peerName + " dropped: it does not begin with <cmdID> and a number (" +
+                            std::to_string(message.size()) + " bytes)\r\n");
+        break;
     case PupilCommand::Lesson:
         break;
     case PupilCommand::Identity:
@@ -333,21 +444,30 @@ void CCoursewrightMainFrame::ParseNetMessage(const std::string& peerName, const 
 
 void CCoursewrightMainFrame::OnNetworkMessageBox(const std::string& peerName, long long command)
 {
-    // Any pupil can send these: one box at a time and one per connection,
-    // the rest to the log.
-    if (m_netBoxOpen || !m_netReported.insert(platform::text::asciiLower(peerName)).second) {
+    if (!TellNetworkFault(peerName, kUnknownCommand))
         shared::NetLogWrite("Unknown network command " + std::to_string(command) + " from " + peerName + "\r\n");
-        return;
-    }
+}
+
+bool CCoursewrightMainFrame::TellNetworkFault(const std::string& peerName, const std::string& text)
+{
+    // Any pupil can cause these: one box at a time and one per connection,
+    // the rest to the log.
+    if (m_netBoxOpen || !m_netReported.insert(platform::text::asciiLower(peerName)).second)
+        return false;
     m_netBoxOpen = true;
-    DoMessageBox(kUnknownCommand);
+    DoMessageBox(text);
     m_netBoxOpen = false;
+    return true;
 }
 
 void CCoursewrightMainFrame::OnLessonAction(const std::string& target, bool scriptLink)
 {
     if (!m_lessonRunning || m_lessonMode == 2 || !m_pupilDlg)
         return;
+    if (!scriptLink && target == m_lastLessonHref)
+        return;
+    // A script link may be followed twice on purpose (it toggles).
+    m_lastLessonHref = scriptLink ? std::string() : target;
     const std::string message = BuildLessonNavigationMessage(scriptLink, target);
     for (int row = 0; row < m_pupilDlg->GetPupilCount(); ++row)
         if (m_lessonMode == 1 || m_pupilDlg->GetPupilCheck(row, CPupilDlg::ColGroup) == 1)

@@ -138,6 +138,17 @@ void CCoursewrightMainFrame::OnPupilTasks(const std::string& text, const std::st
         const std::lock_guard lock(m_tasksMutex);
         result = FileReturnedSet(text, places, peerName, [](const std::string& line) { shared::NetLogWrite(line); });
     }
+    if (result.outcome == FilingOutcome::Unreadable) {
+        // Named as the pupil list shows the pupil, with the computer.
+        std::string pupil;
+        if (m_pupilDlg)
+            if (const int row = m_pupilDlg->FindPupil(peerName); row >= 0)
+                pupil = m_pupilDlg->GetPupilText(row, CPupilDlg::ColName);
+        const std::string who = pupil.empty() ? peerName : pupil + " (" + peerName + ")";
+        shared::NetLogWrite("Task set from " + who + " could not be read: not filed\r\n");
+        TellNetworkFault(peerName, FormatLangText("erTaskSetUnreadable", who));
+        return;
+    }
     if (result.outcome == FilingOutcome::Failed) {
         // Any pupil can cause this: one box at a time, the rest to the log.
         if (m_netBoxOpen) {

@@ -1,12 +1,15 @@
 #pragma once
 // The frame's pupil server and listener (main_frame_net.cpp).
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "coursewright/net/pupil_stream.h"
 #include "shared/net/net_peer_socket.h"
@@ -14,6 +17,43 @@
 namespace coursewright {
 
 class CCoursewrightMainFrame;
+
+// One connection's messages, written in the order given on a thread of its
+// own, so the window never waits for a pupil. Each message must be written
+// whole within the limit of its being queued; when one is not (a pupil who
+// stopped reading, or reads too slowly), nothing more is written and
+// `failed` is called once, on the writing thread. The connection must be
+// shut down before the sender is destroyed, or its last write may hold the
+// destruction up to the limit.
+class CPupilSender {
+public:
+    CPupilSender(std::shared_ptr<shared::CNetPeerSocket> peer, std::chrono::milliseconds limit,
+                 std::function<void()> failed);
+    ~CPupilSender();
+    CPupilSender(const CPupilSender&) = delete;
+    CPupilSender& operator=(const CPupilSender&) = delete;
+
+    void Send(std::string message);
+    // Writes what is queued (each message within its limit), then ends the
+    // thread; Send queues nothing after it.
+    void Finish();
+    const std::shared_ptr<shared::CNetPeerSocket>& Peer() const { return m_peer; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void run();
+
+    std::shared_ptr<shared::CNetPeerSocket> m_peer;
+    const std::chrono::milliseconds m_limit;
+    std::function<void()> m_failed;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::pair<Clock::time_point, std::string>> m_queue;
+    bool m_stopping = false;   // drop what is queued and end
+    bool m_finishing = false;  // end once the queue is written
+    bool m_broken = false;
+    std::thread m_thread;
+};
 
 // The server and the frame's listener. Watcher threads only append to their
 // connection's stream and queue what is complete, with the connection
@@ -49,6 +89,15 @@ public:
     // Connections that have a stream (tests).
     std::size_t StreamCount();
 
+    // Queues a message for the open connection of that name, written off
+    // this thread (see CPupilSender); nothing when there is none. A
+    // connection whose message misses the limit is closed and reported to
+    // the frame as gone. User-interface thread.
+    void Send(const std::string& name, std::string message);
+    // Stops the connection's sender, its socket closed first (user-interface
+    // thread).
+    void StopSender(shared::CNetPeerSocket* peer);
+
     // False when the wake-up descriptor could not be made: nothing could
     // reach the frame.
     bool IsUsable() const { return m_wakeFd >= 0; }
@@ -58,6 +107,9 @@ public:
 private:
     using Call = std::function<void(CPupilNetListener&)>;
     void queue(Call call);
+    // A sender's message missed its limit: the connection is closed and
+    // its row greyed.
+    void onSendFailed(shared::CNetPeerSocket* peer);
 
     CCoursewrightMainFrame* m_frame;
     // An eventfd the watchers write to wake the frame's thread.
@@ -70,6 +122,8 @@ private:
     std::atomic<unsigned> m_generation{0};
     std::mutex m_streamsMutex;
     std::map<shared::CNetPeerSocket*, std::unique_ptr<CPupilStream>> m_streams;
+    // Used on the user-interface thread only.
+    std::map<shared::CNetPeerSocket*, std::unique_ptr<CPupilSender>> m_senders;
 };
 
 }  // namespace coursewright

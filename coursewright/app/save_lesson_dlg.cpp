@@ -303,6 +303,10 @@ void CSaveLessonDlg::OnSave()
         case FilingResult::Cancelled:
             reject();
             return;
+        case FilingResult::Refused:
+            // Open for another choice.
+            Message(result.message);
+            return;
         case FilingResult::Failed:
             Message(result.message);
             reject();

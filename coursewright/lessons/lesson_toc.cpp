@@ -264,6 +264,16 @@ FilingResult CLessonToc::File(xml::Document& document, const std::optional<xml::
         result.message = FormatLangText("erLoadFile", m_folder + m_stem);
         return result;
     }
+    // The place first: a file written but listed nowhere would be lost to
+    // the teacher, and its number taken.
+    if (!selected || !IsTheme(*selected)) {
+        result.outcome = FilingResult::Refused;
+        result.message = shared::GetLangString(!selected              ? "erSelectTheme"
+                                               : IsRoot(*selected) ? "erAddLessonToHeadTree"
+                                                                   : "erAddLessonToLesson");
+        return result;
+    }
+    const xml::Node container = ContainerOf(*selected);
 
     // Every number first: a cancelled question leaves nothing written.
     struct Planned {
@@ -328,26 +338,18 @@ FilingResult CLessonToc::File(xml::Document& document, const std::optional<xml::
         plannedNumbers.insert(number);
     }
 
-    // The entries, under a theme only.
+    // The entries, under the theme.
     std::vector<xml::Node> entries;
-    std::optional<xml::Node> container;
-    if (!selected)
-        questions.Tell(shared::GetLangString("erSelectTheme"));
-    else if (!IsTheme(*selected))
-        questions.Tell(shared::GetLangString("erAddLessonToLesson"));
-    else
-        container = ContainerOf(*selected);
-    if (container)
-        for (const Planned& item : planned) {
-            xml::Node entry = m_toc.createElement(m_entryName);
-            entry.setAttribute("file", FileValueOfNumber(item.number));
-            entry.setAttribute("title", item.element.attribute("title").value_or(""));
-            entry.setAttribute("num", item.number);
-            entries.push_back(container->appendChild(entry));
-        }
+    for (const Planned& item : planned) {
+        xml::Node entry = m_toc.createElement(m_entryName);
+        entry.setAttribute("file", FileValueOfNumber(item.number));
+        entry.setAttribute("title", item.element.attribute("title").value_or(""));
+        entry.setAttribute("num", item.number);
+        entries.push_back(container.appendChild(entry));
+    }
     const auto undo = [&] {
         for (const xml::Node& entry : entries)
-            container->removeChild(entry);
+            container.removeChild(entry);
         removeFiles(result.writtenFiles);
         result.writtenFiles.clear();
         result.outcome = FilingResult::Failed;

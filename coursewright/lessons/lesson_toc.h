@@ -72,6 +72,8 @@ struct FilingResult {
         Saved,      // the dialog closes with OK
         Cancelled,  // a number question cancelled: nothing written
         Failed,     // shown `message`: nothing written, toc.xml as it was
+        Refused,    // the place chosen takes no entry: `message` shown, nothing
+                    // asked or written, the dialog stays open for another choice
     } outcome = Failed;
     std::string message;                  // the failure's text
     std::string resultPath;               // the last file written
@@ -131,7 +133,8 @@ public:
     std::string FreeCounterNumber(std::string_view base) const;
 
     // Files `document` (the current lesson, a task, or a set returned by the
-    // pupils) under the selected theme (Yes of the save dialog).
+    // pupils) under the selected theme (Yes of the save dialog). Nothing
+    // chosen, the root or an entry is refused before any number is asked.
     FilingResult File(platform::xml::Document& document, const std::optional<platform::xml::Node>& selected,
                       IFilingQuestions& questions);
 

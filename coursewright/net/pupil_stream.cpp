@@ -1,5 +1,7 @@
 #include "coursewright/net/pupil_stream.h"
 
+#include <algorithm>
+
 #include "coursewright/net/pupil_messages.h"
 #include "platform/text.h"
 #include "shared/net/net_log.h"
@@ -7,6 +9,20 @@
 namespace coursewright {
 
 CPupilStream::CPupilStream(std::string peerName) : m_peerName(std::move(peerName)) {}
+
+namespace {
+
+constexpr std::string_view kCmdIdOpen = "<cmdID>";
+
+// Where a search for `tag` goes on after the buffer's end: its last bytes
+// may begin it.
+std::size_t searchTail(const std::string& buffer, std::size_t from, std::string_view tag)
+{
+    const std::size_t keep = tag.size() - 1;
+    return std::max(from, buffer.size() >= keep ? buffer.size() - keep : std::size_t{0});
+}
+
+}  // namespace
 
 std::vector<std::string> CPupilStream::Append(std::string_view piece)
 {
@@ -18,14 +34,26 @@ std::vector<std::string> CPupilStream::Append(std::string_view piece)
     }
     m_buffer.append(piece);
     for (;;) {
+        if (m_skipping) {
+            // The dropped text ends where the next message begins.
+            const std::size_t resume = m_buffer.find(kCmdIdOpen, m_searchFrom);
+            if (resume == std::string::npos)
+                break;
+            m_skipping = false;
+            m_start = m_searchFrom = resume;
+        }
         const std::size_t end = m_buffer.find(kDataClose, m_searchFrom);
         if (end == std::string::npos)
             break;
         const std::size_t next = end + kDataClose.size();
-        if (m_skipping) {
-            m_skipping = false;
-        } else if (next - m_start > kMaxPendingBytes) {
+        if (next - m_start > kMaxPendingBytes) {
+            // Dropped alone: a message that begins inside it is kept.
             dropPending();
+            const std::size_t resume = m_buffer.find(kCmdIdOpen, m_start + 1);
+            if (resume < end) {
+                m_start = m_searchFrom = resume;
+                continue;
+            }
         } else {
             messages.push_back(
                 platform::text::utf8FromCp1251(std::string_view(m_buffer).substr(m_start, next - m_start)));
@@ -33,17 +61,24 @@ std::vector<std::string> CPupilStream::Append(std::string_view piece)
         m_start = next;
         m_searchFrom = next;
     }
-    // "</data>" may begin in the last bytes: search them again next time.
-    m_searchFrom = std::max(m_start, m_buffer.size() >= kDataClose.size() - 1
-                                         ? m_buffer.size() - (kDataClose.size() - 1)
-                                         : std::size_t{0});
     if (m_skipping) {
-        // Keep only what may start the "</data>" that ends the dropped text.
-        m_start = m_searchFrom;
-    } else if (PendingBytes() > kMaxPendingBytes) {
+        // Keep only what may begin the next "<cmdID>".
+        m_start = m_searchFrom = searchTail(m_buffer, m_start, kCmdIdOpen);
+        return messages;
+    }
+    m_searchFrom = searchTail(m_buffer, m_start, kDataClose);
+    if (PendingBytes() > kMaxPendingBytes) {
         dropPending();
-        m_skipping = true;
-        m_start = m_searchFrom;
+        // The last message begun in it is kept while it fits; else the rest
+        // is skipped up to the next "<cmdID>".
+        const std::size_t resume = m_buffer.rfind(kCmdIdOpen);
+        if (resume != std::string::npos && resume > m_start && m_buffer.size() - resume <= kMaxPendingBytes) {
+            m_start = resume;
+            m_searchFrom = std::max(m_searchFrom, resume);
+        } else {
+            m_skipping = true;
+            m_start = m_searchFrom = searchTail(m_buffer, m_start, kCmdIdOpen);
+        }
     }
     return messages;
 }

@@ -20,13 +20,15 @@ public:
     explicit CPupilStream(std::string peerName = {});
 
     // Appends a piece and returns the messages it completes, in order, as
-    // UTF-8. A message that grows beyond kMaxPendingBytes is dropped with a
-    // line in the network log, and so is the rest of it up to its "</data>".
+    // UTF-8. A message that grows beyond kMaxPendingBytes is dropped alone
+    // with a line in the network log: the stream picks up again at the next
+    // "<cmdID>", so the message that follows it is kept.
     std::vector<std::string> Append(std::string_view piece);
 
     // Bytes held back for an incomplete message.
     std::size_t PendingBytes() const { return m_buffer.size() - m_start; }
-    // True while the rest of a dropped message is being skipped.
+    // True while the rest of a dropped message is being skipped (until the
+    // next "<cmdID>").
     bool IsSkipping() const { return m_skipping; }
 
 private:

@@ -147,6 +147,7 @@ ReturnedSetFiling FileReturnedSet(std::string_view payload, const ReturnedSetPla
     try {
         set = xml::Document::loadText(payload);
     } catch (const xml::Error&) {
+        result.outcome = FilingOutcome::Unreadable;
         return result;
     }
     const std::optional<xml::Node> tasksNode = xml::selectSingle(set.node(), "TASKS[@fromTeacher = $one]", {{"one", "1"}});

@@ -35,6 +35,7 @@ struct ReturnedSetPlaces {
 enum class FilingOutcome {
     Filed,     // every task filed (perhaps none)
     NotASet,   // no TASKS with fromTeacher "1": nothing made
+    Unreadable,  // not XML (a NUL in a title, a tag broken): nothing made, the caller reports it
     Dropped,   // a TasksID that is not one to five digits: logged
     Refused,   // more than kMaxReturnedTasks tasks: logged
     Failed,    // an error stopped the filing; tasks filed before it stay

@@ -28,6 +28,7 @@
 #include "coursewright/tests/modal_steps.h"
 #include "coursewright/tests/pupil_sim/pupil_sim.h"
 #include "coursewright/tests/stage_root.h"
+#include "coursewright/views/chapter_view.h"
 #include "coursewright/views/lesson_view.h"
 #include "platform/net.h"
 #include "shared/widgets/xlist_ctrl.h"
@@ -448,6 +449,10 @@ TEST_F(LessonFrame, StartSwitchesTheTeachersViewsAndEndRestoresThem)
     ASSERT_TRUE(waitFor([&] { return !frame->GetStartPageUrl().empty() && !frame->lessonView()->url().isEmpty(); }));
     const QUrl lessonBefore = frame->lessonView()->url();
     const bool contentShown = frame->contentBar()->isVisible();
+    CCoursewrightChapterView& chapter = *frame->chapterView();
+    ASSERT_TRUE(waitFor([&] { return chapter.isVisible() && !chapter.CurrentPagePath().empty(); }, 30000));
+    const int chapterWidth = chapter.width();
+    ASSERT_GT(chapterWidth, 300);
 
     // Selective mode, the row ticked: the teacher sees the pupil's lesson.
     frame->action(kCmdStartLesson)->trigger();
@@ -465,11 +470,20 @@ TEST_F(LessonFrame, StartSwitchesTheTeachersViewsAndEndRestoresThem)
     EXPECT_TRUE(frame->action(kCmdEndLesson)->isEnabled());
     EXPECT_FALSE(list->list()->isEnabled());
 
+    // A page followed during the lesson: the end takes the view back.
+    const std::string startPage = chapter.CurrentPagePath();
+    const std::string followed = root->path() + "modules/tessaly/libalgt/tasks/task_1.xml";
+    chapter.Navigate2(followed);
+    ASSERT_TRUE(waitFor([&] { return chapter.isVisible() && chapter.CurrentPagePath() == followed; }, 30000));
+    ASSERT_TRUE(pupil.WaitForMessages(4, std::chrono::seconds(10)));
+
     messages.answers = {platform::MessageAnswer::Yes};
+    // The view is hidden while it loads its page: the panes change meanwhile.
+    chapter.hide();
     frame->action(kCmdEndLesson)->trigger();
     // The chapter view went to the start page as the lesson began, which
-    // the group pupil followed; then the stop.
-    ASSERT_TRUE(pupil.WaitForMessages(4, std::chrono::seconds(10)));
+    // the group pupil followed, then to the page; then the stop.
+    ASSERT_TRUE(pupil.WaitForMessages(5, std::chrono::seconds(10)));
     const std::vector<std::string> received = pupil.Received();
     EXPECT_EQ(std::count(received.begin(), received.end(),
                          "<cmdID>4</cmdID><data><LESSON act=\"href\">modules/tessaly/lang/ua/libofsa/default.htm</LESSON></data>"),
@@ -483,6 +497,16 @@ TEST_F(LessonFrame, StartSwitchesTheTeachersViewsAndEndRestoresThem)
     EXPECT_TRUE(frame->action(kCmdStartLesson)->isEnabled());
     EXPECT_FALSE(frame->action(kCmdEndLesson)->isEnabled());
     EXPECT_TRUE(list->list()->isEnabled());
+    // The page view in the middle keeps its width while it goes back to its
+    // page and after, and shows the next page followed.
+    ASSERT_TRUE(waitFor([&] { return chapter.isVisible() && chapter.CurrentPagePath() == startPage; }, 30000));
+    QTest::qWait(100);
+    EXPECT_GT(chapter.width(), chapterWidth * 3 / 4);
+    const std::string page = root->path() + "modules/tessaly/libalgt/tasks/task_2.xml";
+    chapter.Navigate2(page);
+    ASSERT_TRUE(waitFor([&] { return chapter.isVisible() && chapter.CurrentPagePath() == page; }, 30000));
+    EXPECT_GT(chapter.width(), chapterWidth * 3 / 4);
+    ASSERT_TRUE(frame->grab().save(QStringLiteral(COURSEWRIGHT_PNG_DIR "/coursewright_lesson_ended.png")));
 
     // Individual mode: the teacher's views stay as they are.
     frame->action(kCmdModeIndividual)->trigger();
@@ -490,7 +514,7 @@ TEST_F(LessonFrame, StartSwitchesTheTeachersViewsAndEndRestoresThem)
     list->OnAddLesCheckPupils();
     const std::size_t told = messages.messages.size();
     frame->action(kCmdStartLesson)->trigger();
-    ASSERT_TRUE(pupil.WaitForMessages(4, std::chrono::seconds(10)));
+    ASSERT_TRUE(pupil.WaitForMessages(6, std::chrono::seconds(10)));
     QTest::qWait(200);
     EXPECT_EQ(messages.messages.size(), told);
     EXPECT_EQ(frame->lessonView()->url(), lessonBefore);
@@ -498,7 +522,7 @@ TEST_F(LessonFrame, StartSwitchesTheTeachersViewsAndEndRestoresThem)
     EXPECT_TRUE(frame->action(kCmdViewContent)->isEnabled());
     messages.answers = {platform::MessageAnswer::Yes};
     frame->action(kCmdEndLesson)->trigger();
-    ASSERT_TRUE(pupil.WaitForMessages(5, std::chrono::seconds(10)));
+    ASSERT_TRUE(pupil.WaitForMessages(7, std::chrono::seconds(10)));
     platform::net::setNameLookup({});
 }
 

@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "coursewright/app/new_lesson_dlg.h"
 #include "coursewright/app/save_lesson_dlg.h"
@@ -301,6 +302,89 @@ TEST_F(SaveDialog, SaveIntoATheme)
                   .find("<THEME title=\"Лінійні\"><THEMES><LESSON file=\"" + lessonsValue() +
                         "lesson_2.xml\" title=\"Лінійні рівняння\" num=\"2\"/></THEMES>"),
               std::string::npos);
+}
+
+// A place that takes no entry (a lesson or task, the root, nothing chosen)
+// is refused before any number is asked: nothing written, toc.xml as it was,
+// the dialog open for another choice.
+TEST_F(SaveDialog, RefusedPlacesWriteNothingAndStayOpen)
+{
+    writeText(library + "tasks/task_1.xml", "<TASK title=\"Задача 1\" num=\"1\"/>");
+    writeText(library + "toc.xml", "<?xml version=\"1.0\"?><TOC><THEME title=\"Задачі\"><THEMES><TASK "
+                                   "file=\"modules/tessaly/libalgt/tasks/task_1.xml\" title=\"Задача 1\" "
+                                   "num=\"1\"/></THEMES></THEME></TOC>");
+    const std::string inEntry = "Зберегти можна лише в тему, а не в урок чи задачу. Виберіть тему.";
+    const std::string inRoot = "У корінь дерева зберегти не можна. Виберіть тему.";
+    const std::string none =
+        "Виберіть у дереві потрібний пункт: тему, щоб зберегти в неї, або урок чи сторінку, щоб призначити їх учням.";
+    const struct {
+        const char* what;
+        bool taskMode;
+        const char* selected;  // a label, "/" the root, "" nothing
+        std::string told;
+    } cases[] = {
+        {"a lesson", false, "Перший урок", inEntry},   {"a task", true, "Задача 1", inEntry},
+        {"the lessons' root", false, "/", inRoot},     {"the tasks' root", true, "/", inRoot},
+        {"nothing in the lessons", false, "", none},   {"nothing in the tasks", true, "", none},
+    };
+    const auto files = [](const std::string& folder) {
+        std::map<std::string, std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.is_regular_file())
+                found[entry.path().string()] = readText(entry.path().string());
+        return found;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = c.taskMode ? library : lessons;
+        const auto before = files(folder);
+        xml::Document document = xml::Document::loadText(c.taskMode ? "<TASK title=\"Задача\"><CONDITION/></TASK>"
+                                                                    : "<LESSON title=\"Новий\"><CONTENT/></LESSON>");
+        CSaveLessonDlg save;
+        save.Setup("Бібліотека", folder, document, c.taskMode ? "tasks/task" : "lesson", c.taskMode ? "TASK" : "LESSON",
+                   c.taskMode ? 1 : 0);
+        messages.messages.clear();
+        // A number question would mean the place was taken: answered, so
+        // the failure shows instead of waiting.
+        bool asked = false;
+        QTimer* number = whenModal(QStringLiteral("1333"), [&asked](QDialog& dialog) {
+            asked = true;
+            auto& ask = static_cast<CSNewLessonDlg&>(dialog);
+            ask.numberEdit()->setText(QStringLiteral("9"));
+            ask.titleEdit()->setText(QStringLiteral("Дев'ятий"));
+            QTest::mouseClick(static_cast<QPushButton*>(ask.control(CLessonNumberDlg::kOk)), Qt::LeftButton);
+        });
+        bool openAfter = false;
+        whenModal(QStringLiteral("136"), [&](QDialog&) {
+            const std::string selected = c.selected;
+            QTreeWidgetItem* chosen = nullptr;
+            if (selected == "/") {
+                chosen = save.tree()->topLevelItem(0);
+            } else if (!selected.empty()) {
+                const QList<QTreeWidgetItem*> found = save.tree()->findItems(
+                    QString::fromStdString(selected), Qt::MatchExactly | Qt::MatchRecursive);
+                chosen = found.isEmpty() ? nullptr : found.front();
+                ASSERT_TRUE(chosen);
+            }
+            save.tree()->setCurrentItem(chosen);
+            if (!chosen)
+                save.tree()->clearSelection();
+            QTest::mouseClick(static_cast<QPushButton*>(save.control(CSaveLessonDlg::kYes)), Qt::LeftButton);
+            openAfter = save.isVisible();
+            if (save.isVisible())
+                save.close();
+        });
+        EXPECT_EQ(save.exec(), QDialog::Rejected);
+        if (!asked)
+            delete number;
+        EXPECT_TRUE(openAfter);
+        EXPECT_FALSE(asked);
+        EXPECT_TRUE(save.GetResultPath().empty());
+        EXPECT_FALSE(save.IsChanged());
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].text, c.told);
+        EXPECT_EQ(files(folder), before);
+    }
 }
 
 TEST_F(SaveDialog, MalformedTocClosesAtOnce)

@@ -11,6 +11,9 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
@@ -23,6 +26,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -39,12 +43,16 @@
 #include "coursewright/tests/stage_root.h"
 #include "coursewright/views/chapter_view.h"
 #include "coursewright/views/content_view.h"
+#include "platform/html/html_view.h"
+#include "platform/html/page_setup.h"
 #include "platform/ipc/ipc.h"
 #include "platform/message_box.h"
+#include "platform/registry.h"
 #include "platform/shell.h"
 #include "shared/language.h"
 #include "shared/print/print_html_view.h"
 #include "shared/widgets/docking_pane_bar.h"
+#include "testsupport/pdf_pages.h"
 #include "testsupport/temp_dir.h"
 
 namespace coursewright {
@@ -374,6 +382,90 @@ TEST_F(Frame, ChapterViewHistoryRefreshPreviewAndLibraries)
     EXPECT_TRUE(waitFor([&] { return pageText(*content).contains(lang("BTX")); }, 20000)) << pageText(*content).toStdString();
     QTest::qWait(300);
     saveShot(*frame, "coursewright_frame.png");
+}
+
+// Pages print with their title on top and "page(count)" centred below while
+// the frame runs; the user's own header and footer come back at its close.
+TEST_F(Frame, PrintedPagesCarryTitleAndPageNumbersWhileItRuns)
+{
+    using namespace platform::registry;
+    const std::string key = platform::html::kPageSetupKey;
+    // The frame started again over values of the user's own.
+    frame.reset();
+    ASSERT_EQ(writeString(Hive::User, key, "header", "Мій &w"), 0);
+    ASSERT_EQ(deleteValue(Hive::User, key, "footer"), 0);
+    frame = std::make_unique<CCoursewrightMainFrame>(root->path());
+    ASSERT_EQ(frame->OnCreate(), 0);
+    frame->showMaximized();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    EXPECT_EQ(readString(Hive::User, key, "header"), "&w");
+    EXPECT_EQ(readString(Hive::User, key, "footer"), "&b&p(&P)");
+
+    // A lesson page of two printed pages, shown in the print window.
+    const std::string page = root->path() + "kernel/temp/lesson page.htm";
+    std::ofstream(page) << "<html><head><title>Лінійні рівняння</title></head><body>"
+                           "<p style=\"page-break-after: always\">Перша частина</p><p>Друга частина</p>"
+                           "</body></html>";
+    frame->chapterView()->Navigate2(page);
+    ASSERT_TRUE(waitFor([&] { return frame->chapterView()->CurrentPagePath() == page; }, 20000));
+    action(kCmdPrintPreview)->trigger();
+    ASSERT_NE(frame->printView(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return pageText(*frame->printView()->View()).contains(QStringLiteral("Друга")); },
+                        20000));
+
+    // Printed to PDF: the title at the top left, "1(2)" and "2(2)" centred
+    // in the bottom margin.
+    const std::string pdf = root->path() + "kernel/temp/printed.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    ASSERT_TRUE(frame->printView()->View()->print(printer));
+    const std::vector<testsupport::PdfPage> pages = testsupport::readPdfPages(pdf, 100);
+    ASSERT_EQ(pages.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        const QString number = QStringLiteral("%1(2)").arg(i + 1);
+        EXPECT_TRUE(pages[i].text.contains(QStringLiteral("Лінійні рівняння"))) << pages[i].text.toStdString();
+        EXPECT_TRUE(pages[i].text.contains(number)) << pages[i].text.toStdString();
+        const QImage& image = pages[i].image;
+        const int band = 12 * 100 * 10 / 254;  // 12 mm at 100 dpi
+        const QRect top = testsupport::inkIn(image, QRect(0, 0, image.width(), band));
+        const QRect bottom = testsupport::inkIn(image, QRect(0, image.height() - band, image.width(), band));
+        EXPECT_FALSE(top.isNull());
+        EXPECT_LT(top.right(), image.width() / 2);
+        ASSERT_FALSE(bottom.isNull());
+        EXPECT_LT(std::abs(bottom.center().x() - image.width() / 2), image.width() / 40);
+    }
+
+    // The preview shows both pages so; it is looked at, then closed.
+    int previewPages = -1;
+    QTimer watcher;
+    QElapsedTimer watched;
+    watched.start();
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        auto* preview = dialog ? dialog->findChild<QPrintPreviewWidget*>() : nullptr;
+        if (!preview || (preview->pageCount() == 0 && watched.elapsed() < 60000)) {
+            if (watched.elapsed() > 60000)
+                watcher.stop();
+            return;
+        }
+        previewPages = preview->pageCount();
+        dialog->resize(1000, 760);
+        preview->setViewMode(QPrintPreviewWidget::AllPagesView);
+        preview->fitInView();
+        QApplication::processEvents();
+        dialog->grab().save(QStringLiteral(COURSEWRIGHT_PNG_DIR "/coursewright_print_preview.png"));
+        dialog->reject();
+        watcher.stop();
+    });
+    watcher.start(50);
+    frame->printView()->CommandAction(shared::CPrintHtmlView::kCommandPrintPreview)->trigger();
+    EXPECT_EQ(previewPages, 2);
+
+    // Closed, the frame leaves the user's values as they were.
+    EXPECT_TRUE(frame->close());
+    EXPECT_EQ(readString(Hive::User, key, "header"), "Мій &w");
+    EXPECT_EQ(readString(Hive::User, key, "footer"), std::nullopt);
 }
 
 // The close: siblings found by their endpoints, asked once, closed by

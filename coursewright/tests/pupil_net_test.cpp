@@ -34,6 +34,7 @@
 #include "coursewright/app/main_frame.h"
 #include "coursewright/app/pupil_dlg.h"
 #include "coursewright/app/pupil_net_listener.h"
+#include "coursewright/model/teacher_login.h"
 #include "coursewright/net/pupil_messages.h"
 #include "coursewright/tests/modal_steps.h"
 #include "coursewright/tests/pupil_sim/pupil_sim.h"
@@ -204,8 +205,10 @@ TEST_F(PupilNet, GreetingRowsAndIdentity)
         EXPECT_TRUE(list->IsPupilActive(row));
     }
     // The greeting, exactly and once.
-    for (const auto& pupil : pupils)
+    for (const auto& pupil : pupils) {
+        EXPECT_TRUE(pupil->WaitForMessages(1, 10s));
         EXPECT_EQ(pupil->Received(), std::vector<std::string>{"<cmdID>1</cmdID>"});
+    }
     EXPECT_NE(readFile(netLogPath()).find("is running on port 27005\r\n"), std::string::npos);
 }
 
@@ -285,8 +288,11 @@ TEST_F(PupilNet, SixtyPupilsConnectAndIdentifyAtOnce)
         },
         60000));
     EXPECT_EQ(list->GetPupilCount(), 60);
-    for (const auto& pupil : pupils)
+    // The greeting is written off the window's thread: awaited.
+    for (const auto& pupil : pupils) {
+        EXPECT_TRUE(pupil->WaitForMessages(1, 10s));
         EXPECT_EQ(pupil->Received(), std::vector<std::string>{"<cmdID>1</cmdID>"});
+    }
 }
 
 TEST_F(PupilNet, APupilWhoStopsReadingIsGreyedAndTheOthersServed)
@@ -297,26 +303,29 @@ TEST_F(PupilNet, APupilWhoStopsReadingIsGreyedAndTheOthersServed)
     CSimulatedPupil& reader = connect(script(3));
     ASSERT_TRUE(waitFor([&] { return identified("Pc-2", "Учень 2") && identified("Pc-3", "Учень 3"); }));
 
-    // Lesson documents of 1 MiB until the connection's buffers are full.
+    // Lesson documents of 1 MiB, more than the connection's buffers hold:
+    // queued at once, written off the window's thread.
     const std::string big = "<cmdID>4</cmdID><data><LESSON act=\"start\">" + std::string(1 << 20, 'x') +
                             "</LESSON></data>";
     QElapsedTimer timer;
-    qint64 longest = 0;
-    for (int i = 0; i < 200 && list->IsPupilActive(rowOf("Pc-2")); ++i) {
-        timer.start();
+    timer.start();
+    for (int i = 0; i < 16; ++i)
         frame->SendToPupil("pc-2", big);  // letter case ignored
-        longest = std::max(longest, timer.elapsed());
-    }
-    EXPECT_FALSE(list->IsPupilActive(rowOf("Pc-2")));
-    EXPECT_EQ(list->GetPupilText(rowOf("Pc-2"), CPupilDlg::ColStatus), "Учень від'єднався");
-    EXPECT_LT(longest, 6000);
-    EXPECT_NE(readFile(netLogPath()).find("Could not send to pc-2 within 5 s"), std::string::npos);
-    // The closed connection's stream went with it: only Pc-3's is left.
-    EXPECT_EQ(frame->ServerStreamCount(), 1u);
-
+    // The other pupil is served meanwhile.
     frame->SendToPupil("Pc-3", BuildLessonStopMessage());
     ASSERT_TRUE(reader.WaitForMessages(2, 10s));
     EXPECT_EQ(reader.Received()[1], "<cmdID>4</cmdID><data><LESSON act=\"stop\"></LESSON></data>");
+    // Given up once a message has waited its 5 s.
+    ASSERT_TRUE(waitFor([&] { return !list->IsPupilActive(rowOf("Pc-2")); }, 30000));
+    EXPECT_GE(timer.elapsed(), 4900);
+    EXPECT_EQ(list->GetPupilText(rowOf("Pc-2"), CPupilDlg::ColStatus), "Учень від'єднався");
+    EXPECT_NE(readFile(netLogPath()).find("Could not send to Pc-2 within 5 s"), std::string::npos);
+    // The closed connection's stream went with it: only Pc-3's is left.
+    EXPECT_EQ(frame->ServerStreamCount(), 1u);
+    // Nothing more goes to it; the reader is still served.
+    frame->SendToPupil("Pc-2", big);
+    frame->SendToPupil("Pc-3", BuildLessonStopMessage());
+    ASSERT_TRUE(reader.WaitForMessages(3, 10s));
     EXPECT_TRUE(list->IsPupilActive(rowOf("Pc-3")));
 }
 
@@ -349,6 +358,50 @@ TEST_F(PupilNet, ReassemblyThroughTheFrame)
     frame->ParseNetMessage("Pc-77", pupil_sim::IdentityMessage("1", "Хтось"));
     EXPECT_EQ(boxes(), 1u);
     EXPECT_EQ(list->GetPupilCount(), 1);
+}
+
+// What the rules drop, and returned sets that cannot be read, go to the
+// network log with the pupil; the teacher is told of a bad set once; the
+// good message after each is kept.
+TEST_F(PupilNet, DroppedAndUnreadableMessagesAreLoggedAndTheNextKept)
+{
+    CSimulatedPupil& pupil = connect(script(2));
+    ASSERT_TRUE(waitFor([&] { return identified("Pc-2", "Учень 2"); }));
+    const std::string unreadable = FormatLangText("erTaskSetUnreadable", "Учень 2 (Pc-2)");
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* logged;
+    } cases[] = {
+        {"a blank before <cmdID>", " " + pupil_sim::IdentityMessage("X", "Учень 2"),
+         "Message from Pc-2 dropped: it does not begin with <cmdID>"},
+        {"text before <cmdID>", "hello" + pupil_sim::IdentityMessage("X", "Учень 2"),
+         "Message from Pc-2 dropped: it does not begin with <cmdID>"},
+        {"beyond the bound, no end", "<cmdID>2</cmdID><data><class>" + std::string(5 << 20, 'z'),
+         "Message of Pc-2 longer than 4194304 bytes dropped"},
+        {"a NUL in a task's title",
+         pupil_sim::ReturnedSetMessage("41", "7-А", "Учень 2", std::string("<TASK num=\"1\" title=\"a") + '\0' + "b\"/>"),
+         "Task set from Учень 2 (Pc-2) could not be read"},
+        {"broken XML in a set", pupil_sim::ReturnedSetMessage("41", "7-А", "Учень 2", "<TASK num=\"1\"></TSK>"),
+         "Task set from Учень 2 (Pc-2) could not be read"},
+    };
+    int next = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t logged = readFile(netLogPath()).size();
+        ASSERT_TRUE(pupil.Send(c.bytes));
+        // The message after it counts.
+        const std::string className = "K" + std::to_string(++next);
+        ASSERT_TRUE(pupil.Send(pupil_sim::IdentityMessage(className, "Учень 2")));
+        ASSERT_TRUE(waitFor([&] { return list->GetPupilText(0, CPupilDlg::ColClass) == className; }, 30000));
+        EXPECT_NE(readFile(netLogPath()).find(c.logged, logged), std::string::npos) << readFile(netLogPath()).substr(logged);
+    }
+    std::size_t told = 0;
+    for (const platform::MessageRecord& record : messages.messages)
+        told += record.text == unreadable ? 1 : 0;
+    EXPECT_EQ(told, 1u);
+    EXPECT_EQ(messages.messages.size(), 1u);
+    EXPECT_TRUE(list->IsPupilActive(0));
 }
 
 // A real modal box: while it is open, another pupil's unknown command goes

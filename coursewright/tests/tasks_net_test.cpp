@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "coursewright/app/pupil_dlg.h"
 #include "coursewright/app/task_dialogs.h"
 #include "coursewright/app/tasks_dlg.h"
+#include "coursewright/model/teacher_login.h"
 #include "coursewright/tasks/returned_sets.h"
 #include "coursewright/tests/modal_steps.h"
 #include "coursewright/tests/pupil_sim/pupil_sim.h"
@@ -401,7 +403,9 @@ TEST_F(TasksNet, HostileReturnsChangeNothingOutsideTheKrFolder)
     // Three hostile sets filed, inside the kr folder, and the next pupil's.
     EXPECT_EQ(count("//TASK"), 3u + 1u);
     EXPECT_EQ(walk(), before);
-    EXPECT_TRUE(texts().empty());
+    // The set that is not XML is the one the teacher is told of.
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_EQ(texts()[0].text, FormatLangText("erTaskSetUnreadable", "Учень 2 (Pc-2)"));
     const std::string log = wholeLog();
     // Two files at most, each beginning with the header line, each text
     // followed by its rule of 76 "=".
@@ -462,6 +466,110 @@ TEST_F(TasksNet, SixtyPupilsReturnTheirSetsAtOnce)
     for (const auto& entry : fs::recursive_directory_iterator(places.KrFolder() + "12"))
         files += entry.is_regular_file();
     EXPECT_EQ(files, 300u);
+}
+
+// Five pupils who stopped reading hold up neither the window nor the others:
+// a group lesson and a set go to sixty pupils while a timer of the window
+// keeps its time; the five are greyed once their messages miss the limit.
+TEST_F(TasksNet, PupilsWhoStopReadingNeverHoldTheWindow)
+{
+    constexpr int kSilent = 5;
+    const std::string lessonFile = "users/teachers/7-А/Коваль/blessons/tessaly/lesson_7.xml";
+    root.write(lessonFile, "<LESSON title=\"Сьомий\"><CONTENT/></LESSON>");
+    pupils.resize(60);
+    for (int i = 0; i < 60; ++i) {
+        PupilScript s = script(i + 2);
+        s.stopReading = i < kSilent;
+        pupils[static_cast<std::size_t>(i)] = std::make_unique<CSimulatedPupil>(s);
+    }
+    std::vector<std::thread> starts;
+    for (auto& pupil : pupils)
+        starts.emplace_back([&pupil] { EXPECT_TRUE(pupil->Connect("127.0.0.1", 27005)); });
+    for (std::thread& start : starts)
+        start.join();
+    ASSERT_TRUE(waitFor([&] {
+        for (int n = 2; n < 62; ++n)
+            if (!identified(n))
+                return false;
+        return true;
+    }, 60000));
+    CPupilDlg* list = frame->pupilDlg();
+    const auto silentGreyed = [&] {
+        for (int n = 2; n < 2 + kSilent; ++n)
+            if (list->IsPupilActive(rowOf("Pc-" + std::to_string(n))))
+                return false;
+        return true;
+    };
+
+    // What the silent pupils were sent before fills their connections.
+    QElapsedTimer clock;
+    clock.start();
+    const std::string big =
+        "<cmdID>4</cmdID><data><LESSON act=\"start\">" + std::string(1 << 20, 'x') + "</LESSON></data>";
+    for (int n = 2; n < 2 + kSilent; ++n)
+        for (int k = 0; k < 16; ++k)
+            frame->SendToPupil("Pc-" + std::to_string(n), big);
+
+    // The window's timer: how late its ticks come from here on.
+    qint64 last = 0;
+    qint64 latest = 0;
+    QTimer window;
+    window.setTimerType(Qt::PreciseTimer);
+    window.setInterval(10);
+    QObject::connect(&window, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        latest = std::max(latest, now - last - 10);
+        last = now;
+    });
+    window.start();
+    last = clock.elapsed();
+
+    // A group lesson.
+    list->SetLessonChooser([&]() -> std::optional<ChosenLesson> {
+        auto document = std::make_shared<xml::Document>(
+            xml::Document::loadText("<LESSON file=\"" + lessonFile + "\" title=\"Сьомий\"/>"));
+        return ChosenLesson{document, *document->root()};
+    });
+    frame->SetLessonMode(1);
+    list->OnAddLessonGroupPupil();
+    ASSERT_TRUE(list->AllPupilsHaveLesson());
+    frame->OnStartLesson();
+    ASSERT_TRUE(frame->IsLessonRunning());
+    // A set to all sixty.
+    frame->AddTaskToTasksPane(bookTask("linear.xml", "1"), "modules/tessaly/lang/ua/taskbook/doc/linear.xml");
+    tasks->list()->SetCheckbox(0, 0, 1);
+    for (int n = 2; n < 62; ++n)
+        tick(n);
+    sendAs("Урок");
+
+    const auto served = [&] {
+        for (std::size_t i = kSilent; i < pupils.size(); ++i)
+            if (pupils[i]->Received().size() < 3)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(waitFor(served, 30000));
+    ASSERT_TRUE(waitFor(silentGreyed, 30000));
+    const qint64 greyedAt = clock.elapsed();
+    window.stop();
+    // Within 100 ms on a quiet machine (a silent pupil once held it 5 s
+    // each); a machine shared with other builds may hold a thread back for
+    // longer than that now and then, never for seconds.
+    EXPECT_LT(latest, 400) << "the window's timer came late";
+    // Each waited its limit, no more: the five side by side.
+    EXPECT_GE(greyedAt, 4900);
+    EXPECT_LT(greyedAt, 15000);
+
+    for (std::size_t i = kSilent; i < pupils.size(); ++i) {
+        const std::vector<std::string> received = pupils[i]->Received();
+        ASSERT_EQ(received.size(), 3u);
+        EXPECT_EQ(received[1].rfind("<cmdID>4</cmdID><data>", 0), 0u);
+        EXPECT_NE(received[1].find("act=\"start\""), std::string::npos);
+        EXPECT_EQ(received[2].rfind("<cmdID>5</cmdID><data><TASKS fromTeacher=\"1\" TasksName=\"Урок\"", 0), 0u);
+        EXPECT_TRUE(list->IsPupilActive(rowOf("Pc-" + std::to_string(i + 2))));
+    }
+    for (int n = 2; n < 2 + kSilent; ++n)
+        EXPECT_EQ(list->GetPupilText(rowOf("Pc-" + std::to_string(n)), CPupilDlg::ColStatus), "Учень від'єднався");
 }
 
 }  // namespace

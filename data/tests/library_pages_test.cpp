@@ -82,6 +82,17 @@ std::vector<std::string> filesBelow(const std::string& folder, const std::string
 }
 
 std::vector<std::string> textbookPages() { return filesBelow(modulePath("lang/ua/textbook/doc"), ".xml"); }
+// The graph and number-axis task pages of a book, one task each.
+std::vector<std::string> graphTaskPages(const std::string& book)
+{
+    return filesBelow(modulePath("lang/ua/" + book + "/tasks"), ".xml");
+}
+std::vector<std::string> sortedUnion(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    std::sort(a.begin(), a.end());
+    return a;
+}
 std::vector<std::string> summaryPages() { return filesBelow(modulePath("lang/ua/libofsa/doc"), ".xml"); }
 std::vector<std::string> savedTasks() { return filesBelow(modulePath("libalgt/tasks"), ".xml"); }
 std::vector<std::string> bookPages()
@@ -184,8 +195,9 @@ TEST(Libraries, TablesOfContentsInTheirFormats)
     std::vector<std::string> taskBook;
     for (const std::string& page : taskPages())
         taskBook.push_back(modulePath("lang/ua/taskbook/doc/" + page));
-    EXPECT_EQ(checkThemeToc("lang/ua/textbook/toc.xml", "CHAPTER"), textbookPages());
-    EXPECT_EQ(checkThemeToc("lang/ua/taskbook/toc.xml", "TASK"), taskBook);
+    EXPECT_EQ(checkThemeToc("lang/ua/textbook/toc.xml", "CHAPTER"),
+              sortedUnion(textbookPages(), graphTaskPages("textbook")));
+    EXPECT_EQ(checkThemeToc("lang/ua/taskbook/toc.xml", "TASK"), sortedUnion(taskBook, graphTaskPages("taskbook")));
     EXPECT_EQ(checkThemeToc("libalgt/toc.xml", "TASK"), savedTasks());
     EXPECT_TRUE(checkThemeToc("libgeomt/toc.xml", "TASK").empty());
     EXPECT_GE(textbookPages().size(), 4u);

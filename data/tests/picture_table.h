@@ -27,6 +27,7 @@ constexpr std::int64_t kNone = -1;
 constexpr Lamp kNo = Lamp::NotALight;
 
 inline constexpr PictureRow kPictures[] = {
+    {"curvance", Kind::Icon, "128", 32, 32, false, 1, kNone, kNo, nullptr},
     {"stepwell", Kind::Icon, "128", 32, 32, false, 1, kNone, kNo, nullptr},
     {"stepwell", Kind::Bitmap, "131", 14, 44, false, 1, kNone, Lamp::None, "131"},
     {"stepwell", Kind::Bitmap, "132", 14, 44, false, 1, kNone, Lamp::Green, "131"},

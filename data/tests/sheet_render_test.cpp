@@ -255,8 +255,9 @@ TEST(SheetRendering, LessonConstructorPages)
     EXPECT_EQ(evaluate(view, "document.querySelectorAll('summary[cttype=book]').length >= 7").toBool(), true);
     const QString lessons = evaluate(view, "document.getElementById('iblio4').innerText").toString();
     EXPECT_TRUE(lessons.contains(QString::fromUtf8("Квадратні рівняння"))) << lessons.toStdString();
-    // Four chapters, seven task book pages, six summaries, two saved tasks, one lesson.
-    EXPECT_EQ(evaluate(view, "document.querySelectorAll('a[itemtype=treeLeaf]').length").toInt(), 20);
+    // Five chapters and a graph task page, seven task book pages and five graph and axis task pages,
+    // six summaries, two saved tasks, one lesson.
+    EXPECT_EQ(evaluate(view, "document.querySelectorAll('a[itemtype=treeLeaf]').length").toInt(), 27);
     EXPECT_EQ(evaluate(view, "document.querySelector('#iblio4 a').getAttribute('meHref')").toString().toStdString(),
               root + lessonFile);
     QImage image = view.grab().toImage();

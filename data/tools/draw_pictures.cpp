@@ -365,6 +365,20 @@ std::vector<Picture> allPictures()
              drawStairs(p, QRectF(4.5, 9.5, 23, 18), 3, colour::theme1);
              drawTrafficLight(p, QRectF(5, 2, 6, 15), Lamp::Green);
          })},
+        {"pictures/curvance/icon/128.png", icon32(colour::paper, colour::theme1, [](QPainter& p) {
+             // Axes and a parabola through its vertex, marked.
+             p.setPen(QPen(colour::ink, 1.5));
+             p.drawLine(QPointF(4, 22.5), QPointF(28, 22.5));
+             p.drawLine(QPointF(12.5, 4), QPointF(12.5, 28));
+             QPainterPath parabola;
+             parabola.moveTo(8, 5);
+             parabola.quadTo(18, 38, 28, 5);
+             p.setPen(QPen(colour::red, 2));
+             p.drawPath(parabola);
+             p.setPen(Qt::NoPen);
+             p.setBrush(colour::blue);
+             p.drawEllipse(QPointF(18, 21.5), 2.5, 2.5);
+         })},
         {"pictures/stepwell/bitmap/131.png", [] { return light(14, 44, Lamp::None, Qt::white); }},
         {"pictures/stepwell/bitmap/132.png", [] { return light(14, 44, Lamp::Green, Qt::white); }},
         {"pictures/stepwell/bitmap/133.png", [] { return light(14, 44, Lamp::Red, Qt::white); }},

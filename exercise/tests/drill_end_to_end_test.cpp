@@ -108,7 +108,7 @@ TEST_F(DrillEndToEnd, TypedAnswersGetTheirLightsFromTheKernel)
     QApplication::processEvents();
     EXPECT_TRUE(frame->grab().save(RIVODADI_PNG_DIR "/rivodadi_after_check.png"));
 
-    // Repeat: three tasks of the pool, empty answers, the lights kept.
+    // Repeat: three tasks of the pool, empty answers, the lights off.
     frame->OnExerciseRepeat();
     ASSERT_EQ(panel.Rows().size(), 3u);
     for (CExerciseTaskWnd* row : panel.Rows()) {
@@ -118,7 +118,7 @@ TEST_F(DrillEndToEnd, TypedAnswersGetTheirLightsFromTheKernel)
     std::vector<int> lights;
     for (CExerciseTaskWnd* row : panel.Rows())
         lights.push_back(row->GetLightState());
-    EXPECT_EQ(lights, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(lights, (std::vector<int>{-1, -1, -1}));
     QApplication::processEvents();
     EXPECT_TRUE(frame->grab().save(RIVODADI_PNG_DIR "/rivodadi_after_repeat.png"));
 }

@@ -9,6 +9,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -365,16 +367,61 @@ TEST_F(DrillWindow, ACheckThatCannotBeSentOrAnsweredKeepsTheLights)
     EXPECT_EQ(kernel.requests.size(), 3u);
     EXPECT_EQ(kernel.outstanding, 0);  // each reply handed back once
     EXPECT_EQ(kernel.removed, 3);
+}
 
-    // Repeat: three tasks from the pool in the rows, answers emptied, the
-    // lights as the last check left them.
-    frame->Command(CExerciseFrame::kCommandRepeat)->trigger();
+// "Інші завдання" chosen in the menu: three tasks from the pool in the rows,
+// every answer empty and every light off, on the screen too (a light left
+// from the last round would judge an answer its check never saw).
+TEST_F(DrillWindow, AnotherRoundClearsEveryLightAndAnswer)
+{
+    // The lights' pictures from the installed archive, as the program loads them.
+    EsfPictures& pictures = esfPictures();
+    CZipPackage archive;
+    archive.Open(root->path() + "kernel/data/resources/exercise.esf", CZipPackage::openReadOnly);
+    for (auto [picture, name] : {std::pair{&pictures.lightOff, "sfetofor.bmp"}, std::pair{&pictures.green, "sfet_grn.bmp"},
+                                 std::pair{&pictures.yellow, "sfet_yel.bmp"}, std::pair{&pictures.red, "sfet_red.bmp"}})
+        ASSERT_TRUE(picture->LoadFromArchive(name, archive)) << name;
+    archive.Close();
+    open(1);
+    const auto lightShown = [](CExerciseTaskWnd& row) {
+        const CEsfBitmap& off = esfPictures().lightOff;
+        const QRect light(row.width() - off.GetWidth() - 2, (row.height() - off.GetHeight()) / 2, off.GetWidth(),
+                          off.GetHeight());
+        return row.grab(light).toImage();
+    };
+    const QImage offShown = lightShown(*panel().Rows()[0]);
+    answerAll({"x=1", "x=2", "x=3"});
+    testing::scriptedKernel().replies = {"2,1,0"};
+    QTest::mouseClick(panel().CheckButton(), Qt::LeftButton);
+    ASSERT_EQ(lights(), (std::vector<int>{0, 1, 2}));
+    ASSERT_FALSE(lightShown(*panel().Rows()[0]) == offShown);
+
+    QAction* repeat = frame->Command(CExerciseFrame::kCommandRepeat);
+    QMenuBar* bar = frame->menuBar();
+    QMenu* menu = nullptr;
+    QAction* menuTitle = nullptr;
+    for (QAction* title : bar->actions()) {
+        if (title->menu() && title->menu()->actions().contains(repeat)) {
+            menu = title->menu();
+            menuTitle = title;
+        }
+    }
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(repeat->text().toStdString(), "Інші завдання");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menuTitle).center());
+    QTRY_VERIFY(menu->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(repeat).center());
+    QTRY_VERIFY(!menu->isVisible());
+
     ASSERT_EQ(panel().Rows().size(), 3u);
     for (CExerciseTaskWnd* row : panel().Rows()) {
         EXPECT_FALSE(row->Statement().GetLexemText().empty());
         EXPECT_EQ(row->Answer().GetLexemText(), "");
+        EXPECT_TRUE(lightShown(*row) == offShown) << "the light drawn is not the one off";
     }
-    EXPECT_EQ(lights(), (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(lights(), (std::vector<int>{-1, -1, -1}));
+    for (CEsfBitmap* picture : {&pictures.lightOff, &pictures.green, &pictures.yellow, &pictures.red})
+        picture->Release();
 }
 
 // The Editor panel button opens the first answer's formula tools, and closes

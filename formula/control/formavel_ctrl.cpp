@@ -64,6 +64,30 @@ QWidget* CFormavelCtrl::window()
     return m_widget;
 }
 
+HRESULT CFormavelCtrl::SetClientSite(platform::com::IDispatch* site)
+{
+    m_site = site;
+    if (m_widget)
+        m_widget->update();
+    return platform::S_OK;
+}
+
+HRESULT CFormavelCtrl::DoVerb(int verb, QWidget* parent)
+{
+    if (verb != platform::com::OLEIVERB_PROPERTIES)
+        return platform::E_NOTIMPL;
+    return platform::com::showPropertyFrame(parent ? parent : m_widget, kFormavelDescription,
+                                            static_cast<_DFormavel*>(this));
+}
+
+HRESULT CFormavelCtrl::GetPages(std::vector<platform::com::CLSID>* pages)
+{
+    if (!pages)
+        return platform::E_POINTER;
+    *pages = {CLSID_FormavelPropPage};
+    return platform::S_OK;
+}
+
 void CFormavelCtrl::widgetGone()
 {
     m_widget = nullptr;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include <QFont>
 
@@ -46,7 +47,8 @@ struct GridSettings {
 class CFormavelCtrl final
     : public platform::com::DispatchObject<CFormavelCtrl, _DFormavel, platform::com::IConnectionPointContainer,
                                            platform::com::IControlWindow, platform::com::ISupportErrorInfo,
-                                           platform::com::IPersistPropertyBag>,
+                                           platform::com::IPersistPropertyBag, platform::com::IOleObject,
+                                           platform::com::ISpecifyPropertyPages>,
       public ITransformListener,
       public IPaletteClient {
 public:
@@ -54,6 +56,9 @@ public:
     ~CFormavelCtrl() override;
 
     static std::span<const platform::com::DispatchMember<CFormavelCtrl>> dispatchMembers();
+    // The library's type description: _DFormavel, _DFormavelEvents and
+    // GrFormulaCheckFlags.
+    static std::shared_ptr<const platform::com::TypeLibraryDescription> typeLibrary();
 
     // IConnectionPointContainer
     HRESULT FindConnectionPoint(const platform::com::IID& events, platform::com::IConnectionPoint** point) override;
@@ -65,6 +70,14 @@ public:
     HRESULT InitNew() override;
     HRESULT Load(const platform::com::PropertyBag& bag) override;
     HRESULT Save(platform::com::PropertyBag& bag) override;
+    // IOleObject: the host's ambient user mode decides between drawing the
+    // formula and the design-time text; the Properties verb shows the
+    // property page.
+    HRESULT SetClientSite(platform::com::IDispatch* site) override;
+    HRESULT DoVerb(int verb, QWidget* parent) override;
+    bool userMode() const { return platform::com::ambientUserMode(m_site.get()); }
+    // ISpecifyPropertyPages
+    HRESULT GetPages(std::vector<platform::com::CLSID>* pages) override;
 
     // ---- _DFormavel ----
     void AboutBox() {}
@@ -187,6 +200,7 @@ private:
     CFormulaEnv m_env;
     std::unique_ptr<CTransformer> m_transformer;
     FormavelWidget* m_widget = nullptr;
+    platform::com::ComPtr<platform::com::IDispatch> m_site;
     GridSettings m_grid;
     OLE_COLOR m_backColor = 0xFFFFFF;
     VARIANT_BOOL m_locked = platform::com::VARIANT_FALSE;

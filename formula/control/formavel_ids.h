@@ -14,6 +14,10 @@ constexpr Guid DIID__DFormavelEvents = Guid::literal("{28D1E4C6-BA8E-494F-8C1B-D
 constexpr Guid CLSID_Formavel = Guid::literal("{0CFF8740-E65A-457C-812E-D6C6C9586028}");
 constexpr const char* kFormavelProgId = "FORMAVELTessaly.FormavelCtrlTessaly.2";
 constexpr const char* kFormavelDescription = "Formavel Control";
+// The control's one property page, the general page with no controls.
+constexpr Guid CLSID_FormavelPropPage = Guid::literal("{B25A9C41-6E0D-4F3A-8C17-D9E24A6B5F03}");
+constexpr const char* kFormavelPropPageProgId = "FORMAVELTessaly.FormavelPropPageTessaly.2";
+constexpr const char* kFormavelPropPageCaption = "General";
 
 // GrFormulaCheckFlags as published; IsGraficFormulaValid reads 0x40000000+n
 // as the bit 1 << n.

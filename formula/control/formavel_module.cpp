@@ -86,11 +86,45 @@ constexpr DispatchMember<C> kMembers[] = {
 };
 static_assert(validDispatchTable(kMembers));
 
+constexpr EventMember kEvents[] = {
+    {event::FormulaChanged, "FormulaChanged", {}},
+    {event::OperationDragDrop, "OperationDragDrop", paramTypes<std::int32_t, std::string, std::string>},
+    {event::OperationLClick, "OperationLClick", {}},
+    {event::OperationRClick, "OperationRClick", paramTypes<std::int32_t, std::string>},
+    {event::OperationDblClick, "OperationDblClick", paramTypes<std::int32_t, std::string>},
+    {event::FormulaTransformed, "FormulaTransformed", {}},
+    {event::ToolsDialogClosed, "ToolsDialogClosed", {}},
+};
+
+constexpr EnumValue kCheckFlags[] = {
+    {"CF_DEFAULT", CF_DEFAULT},       {"CF_NAME_ONLY", CF_NAME_ONLY},         {"CF_POINT", CF_POINT},
+    {"CF_EQUATION", CF_EQUATION},     {"CF_EXPRESSION", CF_EXPRESSION},       {"CF_AXIS_POINT", CF_AXIS_POINT},
+    {"CF_AXIS_INTERVAL", CF_AXIS_INTERVAL},
+};
+
+constexpr TypeLibraryEntry kLibrary{LIBID_Formavel, 1, 0, "FORMAVELLib"};
+
+HRESULT createPropertyPage(const IID& iid, void** object)
+{
+    return createEmptyPropertyPage(kFormavelPropPageCaption, iid, object);
+}
+
 constexpr ClassEntry kClasses[] = {
     {CLSID_Formavel, kFormavelProgId, "", kFormavelDescription, &createObject<CFormavelCtrl>},
+    {CLSID_FormavelPropPage, kFormavelPropPageProgId, "", "Formavel Property Page", &createPropertyPage},
 };
 
 }  // namespace
+
+std::shared_ptr<const TypeLibraryDescription> CFormavelCtrl::typeLibrary()
+{
+    static const auto library = std::make_shared<const TypeLibraryDescription>(TypeLibraryDescription{
+        kLibrary.libid, kLibrary.major, kLibrary.minor, std::string(kLibrary.name),
+        {describeDispatch<C>("_DFormavel", DIID__DFormavel, kMembers),
+         describeEvents("_DFormavelEvents", DIID__DFormavelEvents, kEvents),
+         describeEnumeration("GrFormulaCheckFlags", kCheckFlags)}});
+    return library;
+}
 
 std::span<const DispatchMember<CFormavelCtrl>> CFormavelCtrl::dispatchMembers()
 {
@@ -99,4 +133,4 @@ std::span<const DispatchMember<CFormavelCtrl>> CFormavelCtrl::dispatchMembers()
 
 }  // namespace formula::control
 
-TESSALY_COM_EXPORTS(formula::control::kClasses)
+TESSALY_COM_EXPORTS_WITH_LIBRARY(formula::control::kClasses, &formula::control::kLibrary)

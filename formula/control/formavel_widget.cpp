@@ -23,12 +23,12 @@
 #include "formula/transform/transformer.h"
 
 namespace formula::control {
-
-// The caret stays this far inside the window's edges.
-constexpr int kCaretEdge = 4;
 using platform::com::ComPtr;
 
 namespace {
+
+// The caret stays this far inside the window's edges (as keepCaretVisible keeps it).
+constexpr int kCaretEdge = 4;
 
 QColor toQColor(OLE_COLOR colour)
 {
@@ -204,7 +204,7 @@ void FormavelWidget::paintEvent(QPaintEvent*)
         if (env.Mode() != FormulaMode::Editor) {
             undoCaretScroll();  // the whole formula shows once it is no longer typed into
         }
-        if (env.Mode() != FormulaMode::None) {
+        if (env.Mode() != FormulaMode::None && m_control->userMode()) {
             drawGrid(painter);
             if (captionBlock != m_captionSeen) {
                 env.SetPosition({env.Position().x, captionBlock});
@@ -227,10 +227,22 @@ void FormavelWidget::paintEvent(QPaintEvent*)
             const int line = metrics.height();
             painter.setPen(Qt::black);
             painter.drawText(0, captionBlock + metrics.ascent(), "Lumeq Control 1.0 alfa (Design mode)");
-            painter.drawText(0, captionBlock + line + metrics.ascent(), "Current state: None");
+            painter.drawText(0, captionBlock + line + metrics.ascent(),
+                             QStringLiteral("Current state: ") + modeName(env.Mode()));
         }
     }
     QPainter(this).drawImage(0, 0, buffer);
+}
+
+QString FormavelWidget::modeName(FormulaMode mode)
+{
+    switch (mode) {
+    case FormulaMode::Viewer: return QStringLiteral("Viewer");
+    case FormulaMode::Editor: return QStringLiteral("Editor");
+    case FormulaMode::Transformer: return QStringLiteral("Transformer");
+    case FormulaMode::None: break;
+    }
+    return QStringLiteral("None");
 }
 
 // ---- Mouse --------------------------------------------------------------------
@@ -561,7 +573,8 @@ void FormavelWidget::undoCaretScroll()
 
 void FormavelWidget::keepCaretVisible()
 {
-    constexpr int kEdge = kCaretEdge;
+    // The caret stays this far inside the window's edges.
+    constexpr int kEdge = 4;
     const std::optional<Rect> caret = caretRect();
     if (!caret) {
         return;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "formula/layout/canvas.h"
+#include "formula/model/display_settings.h"
 
 class QTimer;
 
@@ -49,6 +50,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The mode's word in the design-time text.
+    static QString modeName(FormulaMode mode);
     // Lays the formula out when it is stale, so hit-tests see current boxes.
     void ensureLayout();
     void drawGrid(QPainter& painter);

@@ -98,6 +98,12 @@ bool CFormulaEditor::OnChar(char ch)
         m_env.MarkLayoutStale();
         return false;
     }
+    if (ch == ')' && CloseGroupedPart()) {
+        return true;
+    }
+    if (LeaveFinishedParts(ch) && ch == ' ') {
+        return true;
+    }
     if ((ch == '^' || ch == '/') && TakeOperand(ch)) {
         return true;
     }
@@ -137,6 +143,9 @@ bool CFormulaEditor::Delete(bool forward)
         return false;
     }
     CLexemRow& row = *point.row;
+    if (!forward && point.flat == 0 && RemoveEmptyPart(row)) {
+        return true;
+    }
     const int caret = forward ? point.flat : point.flat - 1;
     if (IsDigitRow(row)) {
         // Digit i stands at position i (the head at 0).
@@ -280,8 +289,12 @@ bool CFormulaEditor::SplitLine()
         return false;
     }
     CMultiRowTemplate* lines = EnclosingLines(*line);
-    LexemList tail;
     const EditPoint point = Point();
+    if (lines == &m_env.Root() && line == lines->GetRow(0) && point.row == line && point.flat == 0) {
+        // An empty first line hides nothing but makes the formula unreadable.
+        return false;
+    }
+    LexemList tail;
     if (point.row == line) {
         // The run at the caret is cut in two (a number split between digits).
         const RowPos cut = InsertListAt(*line, point.flat, {});

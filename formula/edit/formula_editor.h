@@ -39,18 +39,26 @@ public:
     // A typed character that the environment accepted: shortcuts insert
     // templates, any other character goes in at the caret and the run
     // around it is read again. As a pupil types: "^" and "/" right after an
-    // operand make it the base or the numerator, "=" right after "<" or ">"
-    // makes one sign, "." in a number is the decimal comma, and an operand
-    // typed right after a number, a letter or a closing bracket gets the
-    // product sign before it. True when something was inserted.
+    // operand make it the base or the numerator; at the end of an exponent
+    // or a denominator that holds a whole operand, a sign of a lower
+    // priority (for an exponent also a product, a division or a space) goes
+    // after the part, and a ")" closing a group that opened the part ends
+    // it without the brackets; "=" right after "<" or ">" makes one sign,
+    // "." in a number is the decimal comma, and an operand typed right after
+    // a number, a letter or a closing bracket gets the product sign before
+    // it. True when something was inserted (a space that only ended an
+    // exponent counts).
     bool OnChar(char ch);
     // Delete (forward) and Backspace: a selection is deleted; an element
     // next to the caret is removed, a template selected first; at a line's
-    // edge the neighbouring line is joined. True when the formula changed.
+    // edge the neighbouring line is joined. Backspace in an empty exponent,
+    // denominator or index removes it and puts the base or numerator back
+    // with the caret after it. True when the formula changed.
     bool Delete(bool forward);
     bool Backspace() { return Delete(false); }
     // Enter: the current line is split at the caret; the caret goes to the
-    // start of the new line.
+    // start of the new line. At the very start of the formula it adds
+    // nothing: a formula never begins with an empty line.
     bool SplitLine();
     // Deletes the selection's run; the caret where it began.
     bool DeleteSelection();
@@ -62,6 +70,16 @@ private:
     // a new fraction's numerator and the caret into the index or the
     // denominator; false, changing nothing, without an operand there.
     bool TakeOperand(char shortcut);
+    // A character ending the exponents and denominators whose end the caret
+    // stands at: the caret goes after each; false when it left none.
+    bool LeaveFinishedParts(char ch);
+    // ")" at the end of an exponent or denominator that a "(" opened, the
+    // group whole: the brackets go and the caret goes after the part; false
+    // when that is not the case (nothing changed).
+    bool CloseGroupedPart();
+    // Backspace in an empty exponent, denominator or index (or an empty
+    // template made by its shortcut); false when the row is none of them.
+    bool RemoveEmptyPart(CLexemRow& row);
     // "=" right after "<" or ">": the sign becomes less or equal or greater
     // or equal; false when neither stands before the caret.
     bool JoinRelation();

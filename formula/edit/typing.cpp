@@ -1,7 +1,10 @@
 // How the editor reads what a pupil types: "^" and "/" take the operand
-// before the caret, "<=" and ">=" become one sign, a decimal point in a
-// number becomes the comma, and a product typed without its sign gets it.
-// Only typing follows these rules: formulas read from text keep theirs.
+// before the caret, and the exponent or denominator they open ends where the
+// plain reading of the typed text ends it; "<=" and ">=" become one sign, a
+// decimal point in a number becomes the comma, a product typed without its
+// sign gets it, and Backspace in an empty exponent, denominator or index
+// takes the part away again. Only typing follows these rules: formulas read
+// from text keep theirs.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -154,6 +157,119 @@ int ProductStart(const CLexemRow& row, int pos)
     return first;
 }
 
+// The opening bracket characters of a row that no bracket closes, in order.
+std::vector<int> UnclosedBrackets(const CLexemRow& row)
+{
+    std::vector<int> open;
+    for (int pos = row.FirstPos(); pos < row.Count(); ++pos) {
+        const CBracketChar* bracket = AsBracketChar(row.Child(pos));
+        if (!bracket) {
+            continue;
+        }
+        if (bracket->GetSide() == BracketSide::Opening) {
+            open.push_back(pos);
+        } else if (!open.empty() &&
+                   AsBracketChar(row.Child(open.back()))->GetBracketKind() == bracket->GetBracketKind()) {
+            open.pop_back();
+        }
+    }
+    return open;
+}
+
+// A row's elements from the first up to a position are one bracketed group:
+// a round bracket opening at the start closes there.
+bool IsOneGroup(const CLexemRow& row, int first, int last)
+{
+    const CBracketChar* open = AsBracketChar(row.Child(first));
+    return last - first >= 2 && open && open->GetSide() == BracketSide::Opening &&
+           open->GetBracketKind() == BracketKind::Round && IsBracket(*row.Child(last), BracketSide::Closing) &&
+           OpeningBracket(row, last) == first;
+}
+
+// An index template (exponent true) or a fraction the caret is typing in:
+// the template, the row holding it and its position there.
+struct TypedPart {
+    CTemplate* tmpl = nullptr;
+    CLexemRow* holder = nullptr;
+    int pos = -1;
+    bool exponent = false;
+};
+
+// The plain index template ("^" and "_" make it), not a function's indexes or
+// limits.
+CIndexTemplate* AsIndexTemplate(CLexem* lexem)
+{
+    switch (lexem ? lexem->Type() : TemplateType::Char) {
+    case TemplateType::Index:
+    case TemplateType::IndexUp:
+    case TemplateType::IndexDn:
+    case TemplateType::IndexUpDn:
+        return dynamic_cast<CIndexTemplate*>(lexem);
+    default:
+        return nullptr;
+    }
+}
+
+CHorFracTemplate* AsFraction(CLexem* lexem)
+{
+    const bool fraction = lexem && (lexem->Type() == TemplateType::HorFrac || lexem->Type() == TemplateType::DiagFrac);
+    return fraction ? dynamic_cast<CHorFracTemplate*>(lexem) : nullptr;
+}
+
+// Where a template stands in the row holding it; holder null when no row does.
+TypedPart PlaceOf(CTemplate* tmpl, bool exponent)
+{
+    CLexemRow* holder = AsRow(tmpl->Parent());
+    if (!holder || IsDigitRow(*holder)) {
+        return {};
+    }
+    const int pos = holder->IndexOf(tmpl);
+    return pos < 0 ? TypedPart{} : TypedPart{tmpl, holder, pos, exponent};
+}
+
+TypedPart PartOf(CLexemRow& row)
+{
+    CLexem* parent = row.Parent();
+    if (CIndexTemplate* index = AsIndexTemplate(parent); index && index->Upper() == &row) {
+        return PlaceOf(index, true);
+    }
+    if (CHorFracTemplate* fraction = AsFraction(parent); fraction && fraction->Denominator() == &row) {
+        return PlaceOf(fraction, false);
+    }
+    return {};
+}
+
+// The characters whose plain reading ends an exponent or a denominator typed
+// so far: a sign of a lower priority, a closing bracket opened before the
+// part; for an exponent also a product, a division or a space.
+bool EndsPart(char ch, bool exponent)
+{
+    switch (ch) {
+    case '+':
+    case '-':
+    case '=':
+    case '<':
+    case '>':
+    case ')':
+    case ']':
+        return true;
+    case '*':
+    case ':':
+    case '/':
+    case ' ':
+        return exponent;
+    default:
+        return false;
+    }
+}
+
+// The part's text so far is a whole operand: it ends with an operand, and
+// every bracket opened in it is closed.
+bool EndsComplete(const CLexemRow& row)
+{
+    return !row.IsEmpty() && OperandStart(row, row.LastPos()) >= 0 && UnclosedBrackets(row).empty();
+}
+
 // The letters that end at a position, read back over single '*' signs, as
 // the editor put them between letters: the letters' positions (nearest
 // first) and the '*' signs' positions.
@@ -211,9 +327,9 @@ bool AfterFunctionName(const CLexemRow& row, int pos)
 }
 
 // The product sign goes between the element before the caret and what is
-// typed: an operand typed right after a number, a letter or a closing
-// bracket (a number only after a letter or a bracket; a bracket opening the
-// period of a decimal number is none).
+// typed: an operand typed right after a number, a letter, a closing bracket
+// or a template (a number only after a letter, a bracket or a template; a
+// bracket opening the period of a decimal number is none).
 enum class Typed { Letter, Digit, OpeningBracket, Template, Other };
 
 Typed KindOf(char ch)
@@ -238,7 +354,9 @@ bool ProductSignBetween(const Before& before, Typed typed)
     const CLexem& element = *before.element;
     const bool letter = IsLetter(element);
     const bool number = IsInlineNumber(element);
-    const bool bracket = IsBracket(element, BracketSide::Closing);
+    // A template (a power, a fraction...) ends an operand as a closing
+    // bracket does: x^2 then a space and y is x^2*y.
+    const bool bracket = IsBracket(element, BracketSide::Closing) || element.IsTemplate();
     if (!letter && !number && !bracket) {
         return false;
     }
@@ -295,12 +413,12 @@ bool CFormulaEditor::TakeOperand(char shortcut)
     if (!holder || !caretRow) {
         return false;
     }
+    const bool group = IsOneGroup(row, first, before.pos);
     LexemList operand;
     row.DetachRange(first, before.pos, true, operand);
-    const CBracketChar* open = AsBracketChar(operand.front().get());
-    if (power && operand.size() > 2 && open && open->GetBracketKind() == BracketKind::Round) {
-        // The base shows its own brackets around a compound operand: the
-        // typed ones would be a second pair.
+    if (group) {
+        // The base and the numerator show a compound operand as one by their
+        // place: the typed brackets would be a second pair.
         operand.pop_back();
         operand.erase(operand.begin());
     }
@@ -309,6 +427,116 @@ bool CFormulaEditor::TakeOperand(char shortcut)
         return false;
     }
     PlaceAt({caretRow, 0});
+    return true;
+}
+
+bool CFormulaEditor::LeaveFinishedParts(char ch)
+{
+    bool left = false;
+    for (EditPoint point = Point(); point.row && point.flat == FlatLength(*point.row); point = Point()) {
+        const TypedPart part = PartOf(*point.row);
+        if (!part.tmpl || !EndsPart(ch, part.exponent) || !EndsComplete(*point.row)) {
+            break;
+        }
+        PlaceAt(PointAfter(*part.holder, part.pos));
+        left = true;
+    }
+    return left;
+}
+
+bool CFormulaEditor::CloseGroupedPart()
+{
+    const EditPoint point = Point();
+    if (!point.row || point.flat != FlatLength(*point.row)) {
+        return false;
+    }
+    CLexemRow& row = *point.row;
+    const TypedPart part = PartOf(row);
+    const std::vector<int> open = UnclosedBrackets(row);
+    const CBracketChar* first =
+        open.size() == 1 && open.front() == row.FirstPos() ? AsBracketChar(row.Child(row.FirstPos())) : nullptr;
+    if (!part.tmpl || !first || first->GetBracketKind() != BracketKind::Round || row.LastPos() <= row.FirstPos() ||
+        OperandStart(row, row.LastPos()) < 0) {
+        return false;
+    }
+    if (!TypeIntoRun(row, point.flat, ')')) {
+        return false;
+    }
+    if (IsOneGroup(row, row.FirstPos(), row.LastPos())) {
+        // The part shows the group by its place: the typed brackets would be
+        // a second pair.
+        row.Detach(row.LastPos());
+        row.Detach(row.FirstPos());
+        PlaceAt(PointAfter(*part.holder, part.pos));
+    }
+    return true;
+}
+
+bool CFormulaEditor::RemoveEmptyPart(CLexemRow& row)
+{
+    if (!row.IsEmpty()) {
+        return false;
+    }
+    CLexem* parent = row.Parent();
+    TypedPart part;
+    CLexemRow* kept = nullptr;
+    if (CIndexTemplate* index = AsIndexTemplate(parent)) {
+        part = PlaceOf(index, true);
+        const auto empty = [](const CLexemRow* r) { return !r || r->IsEmpty(); };
+        if (part.tmpl && (&row == index->Upper() || &row == index->Lower())) {
+            // The other index stays: the caret goes where this one was typed.
+            const bool otherIndex = &row == index->Upper() ? index->Lower() != nullptr : index->Upper() != nullptr;
+            if (&row == index->Upper()) {
+                index->SetUpper(false);
+            } else {
+                index->SetLower(false);
+            }
+            if (otherIndex) {
+                PlaceAt(PointAfter(*part.holder, part.pos));
+                return true;
+            }
+            kept = index->Base();
+        } else if (part.tmpl && &row == index->Base() && empty(index->Upper()) && empty(index->Lower())) {
+            kept = index->Base();
+        }
+    } else if (CHorFracTemplate* fraction = AsFraction(parent)) {
+        part = PlaceOf(fraction, false);
+        if (part.tmpl && (&row == fraction->Denominator() || fraction->Denominator()->IsEmpty())) {
+            kept = fraction->Numerator();
+        }
+    }
+    if (!kept) {
+        return false;
+    }
+    // The base or numerator goes back where "^" or "/" took it from, in
+    // brackets again when they were dropped from a compound one (a base is
+    // one operand, a numerator a product).
+    const bool numerator = !part.exponent;
+    bool bracket = false;
+    if (!kept->IsEmpty()) {
+        const int start = numerator ? ProductStart(*kept, kept->LastPos()) : OperandStart(*kept, kept->LastPos());
+        bracket = start != kept->FirstPos();
+    }
+    LexemList content;
+    if (bracket) {
+        content.push_back(std::make_unique<CBracketChar>('('));
+    }
+    kept->DetachAll(content);
+    if (bracket) {
+        content.push_back(std::make_unique<CBracketChar>(')'));
+    }
+    CLexemRow& holder = *part.holder;
+    const int flat = FlatBefore(holder, part.pos);
+    holder.Detach(part.pos);
+    EditPoint caret{&holder, flat};
+    if (!content.empty()) {
+        const RowPos where = InsertListAt(holder, flat, std::move(content));
+        if (where.row) {
+            caret = PointAfter(*where.row, where.pos);
+        }
+    }
+    Regroup(*caret.row, caret.flat);
+    PlaceAt(caret);
     return true;
 }
 

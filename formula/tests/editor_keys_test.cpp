@@ -91,8 +91,20 @@ TEST(EditorKeys, PowerAndFractionTakeTheOperandBeforeTheCaret)
         // The product before the caret, back to the previous other sign.
         {"", "2x/3", "@hor_frac$2*x$3|#"},
         {"", "a+3*b(c)/2", "a+@hor_frac$3*b*(c)$2|#"},
-        {"", "-(x+1)/2", "-@hor_frac$(x+1)$2|#"},
+        {"", "-(x+1)/2", "-@hor_frac$x+1$2|#"},
         {"", "x^2{RIGHT}/4", "@hor_frac$@index_up$x$2#$4|#"},
+        // The part ends where the plain reading ends it, the caret after it;
+        // inside the part, or before a whole operand, the key stays there.
+        {"", "x^2-", "@index_up$x$2#-|"},
+        {"", "x^2 ", "@index_up$x$2#|"},
+        {"", "x^2/3", "@hor_frac$@index_up$x$2#$3|#"},
+        {"", "2^3^2+", "@index_up$2$@index_up$3$2##+|"},
+        {"", "1/2x=", "@hor_frac$1$2*x#=|"},
+        {"", "1/2*x", "@hor_frac$1$2*x|#"},
+        {"", "x^(n+1", "@index_up$x$(n+1|#"},
+        {"", "x^(n+1)", "@index_up$x$n+1#|"},
+        {"", "x^2{LEFT}+", "@index_up$x$+|2#"},
+        {"", "x^-", "@index_up$x$-|#"},
         // No operand right before the caret: an empty template.
         {"", "x+^", "x+@index_up$|$#"},
         {"", "(/", "(@hor_frac$|$#"},
@@ -182,6 +194,13 @@ TEST(EditorKeys, Deletion)
         {"@system$a$b#", "{END}{LEFT}{DEL}", "@system$a|b#"},
         // A line emptied by a removal goes.
         {"@system$a$b#", "{END}{LEFT}{DOWN}{BS}", "@system$a|#"},
+        // Backspace in an empty exponent, denominator or index: the part
+        // goes, the caret back where it was typed.
+        {"", "x^{BS}", "x|"},
+        {"", "2x/{BS}", "2*x|"},
+        {"", "(x+1)/{BS}", "(x+1)|"},
+        {"", "a+^{BS}", "a+|"},
+        {"", "x_{BS}", "x|"},
     });
 }
 
@@ -194,6 +213,9 @@ TEST(EditorKeys, EnterSplitsTheLine)
         {"@system$a=1$b#", "{END}{LEFT}{LEFT}{ENTER}", "@system$a=$|1$b#"},
         // The caret inside a fraction: the line is split after it.
         {"@hor_frac$1$2#+x", "{HOME}{RIGHT}{ENTER}", "@hor_frac$1$2#@#|+x"},
+        // At the very start of the formula Enter adds no empty line.
+        {"", "{ENTER}2+3", "2+3|"},
+        {"2+3", "{HOME}{ENTER}", "|2+3"},
     });
 }
 

@@ -96,13 +96,15 @@ TEST(FormulaEnv, EmptyLinesAfterTheFormulaAreNotRead)
         ASSERT_TRUE(f.env.SetTransformerMode());
         EXPECT_EQ(f.env.GetLexemText(), "2+3");
     }
-    // An empty line before the formula, or between two lines, stays a line.
-    for (const char* keys : {"{ENTER}2+3", "1{ENTER}{ENTER}2"}) {
-        SCOPED_TRACE(keys);
-        EditorFixture f;
-        Type(f.env, keys);
-        EXPECT_FALSE(f.env.IsFormulaValid());
-    }
+    // An Enter before the formula adds no line; an empty line between two
+    // lines stays a line.
+    EditorFixture before;
+    Type(before.env, "{ENTER}2+3");
+    EXPECT_EQ(before.env.GetLexemText(), "2+3");
+    EXPECT_TRUE(before.env.IsFormulaValid());
+    EditorFixture between;
+    Type(between.env, "1{ENTER}{ENTER}2");
+    EXPECT_FALSE(between.env.IsFormulaValid());
 }
 
 TEST(FormulaEnv, TransformerModeNeedsATree)

@@ -13,6 +13,8 @@
 #include "platform/com/guid.h"
 #include "platform/com/module.h"
 #include "platform/com/persist.h"
+#include "platform/com/property_pages.h"
 #include "platform/com/property.h"
+#include "platform/com/type_info.h"
 #include "platform/com/unknown.h"
 #include "platform/com/variant.h"

@@ -10,6 +10,7 @@
 namespace platform::com {
 
 class Variant;
+class ITypeInfo;
 
 using DISPID = std::int32_t;
 
@@ -40,6 +41,24 @@ public:
     // DISP_E_TYPEMISMATCH / DISP_E_OVERFLOW: an argument cannot be converted;
     // anything else: the member's own failure, with error info when it set it.
     virtual HRESULT Invoke(DISPID id, InvokeKind kind, std::span<const Variant> args, Variant* result) = 0;
+    // How many type descriptions the object serves (0 or 1), and that one:
+    // its default dispatch interface (platform/com/type_info.h). An object
+    // without them answers 0 and DISP_E_BADINDEX.
+    virtual HRESULT GetTypeInfoCount(unsigned* count)
+    {
+        if (!count)
+            return E_POINTER;
+        *count = 0;
+        return S_OK;
+    }
+    virtual HRESULT GetTypeInfo(unsigned index, ITypeInfo** info)
+    {
+        (void)index;
+        if (!info)
+            return E_POINTER;
+        *info = nullptr;
+        return DISP_E_BADINDEX;
+    }
 };
 
 }  // namespace platform::com

@@ -46,7 +46,9 @@
 //
 // A host's event sink is written the same way: DispatchObject<Sink, IDispatch>
 // with a table of its handlers under the events' dispids.
+#include <array>
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <tuple>
@@ -54,6 +56,7 @@
 #include <utility>
 
 #include "platform/com/error_info.h"
+#include "platform/com/type_info.h"
 #include "platform/com/variant.h"
 #include "platform/text.h"
 
@@ -66,6 +69,9 @@ struct DispatchMember {
     InvokeKind kind;
     std::size_t argCount;
     HRESULT (*call)(C& object, std::span<const Variant> args, Variant* result);
+    // For the type description: the arguments' and the answer's types.
+    std::span<const ParamType> params{};
+    ElementType result = ElementType::Void;
 };
 
 namespace detail {
@@ -203,6 +209,52 @@ inline constexpr bool isRetval<Variant*> = true;
 template <Interface I>
 inline constexpr bool isRetval<I**> = true;
 
+template <class U>
+constexpr ElementType elementOf()
+{
+    if constexpr (std::is_void_v<U>)
+        return ElementType::Void;
+    else if constexpr (std::same_as<U, bool> || std::same_as<U, VARIANT_BOOL>)
+        return ElementType::Bool;
+    else if constexpr (std::same_as<U, std::uint8_t>)
+        return ElementType::UI1;
+    else if constexpr (std::same_as<U, std::int16_t>)
+        return ElementType::I2;
+    else if constexpr (std::same_as<U, std::int32_t>)
+        return ElementType::I4;
+    else if constexpr (std::same_as<U, std::uint32_t>)
+        return ElementType::UI4;
+    else if constexpr (std::same_as<U, double>)
+        return ElementType::R8;
+    else if constexpr (std::same_as<U, std::string> || std::same_as<U, std::string_view>)
+        return ElementType::String;
+    else if constexpr (std::same_as<U, Variant>)
+        return ElementType::Variant;
+    else if constexpr (isComPtr<U> || Interface<U>)
+        return ElementType::Dispatch;
+    else
+        static_assert(sizeof(U) == 0, "a type that cannot cross a dispatch interface");
+}
+
+// A parameter's type: T* of a value type is passed by reference, I* is an
+// object, I** an object's out.
+template <class T>
+constexpr ParamType paramTypeOf()
+{
+    using U = std::remove_cvref_t<T>;
+    if constexpr (std::is_pointer_v<U>) {
+        using P = std::remove_cv_t<std::remove_pointer_t<U>>;
+        if constexpr (Interface<P>)
+            return {ElementType::Dispatch, false};
+        else if constexpr (std::is_pointer_v<P>)
+            return {ElementType::Dispatch, true};
+        else
+            return {elementOf<P>(), true};
+    } else {
+        return {elementOf<U>(), false};
+    }
+}
+
 template <auto Fn, bool Dual>
 constexpr std::size_t argCountOf()
 {
@@ -255,6 +307,20 @@ struct Binding {
     std::string_view name;
 
     static constexpr std::size_t argCount = argCountOf<Fn, Dual>();
+    static constexpr auto paramTypes = []<std::size_t... I>(std::index_sequence<I...>) {
+        return std::array<ParamType, sizeof...(I)>{paramTypeOf<std::tuple_element_t<I, ParamsOf<Fn>>>()...};
+    }(std::make_index_sequence<argCount>{});
+    static constexpr ElementType resultType = [] {
+        using R = typename MemberTraits<decltype(Fn)>::Result;
+        using Params = ParamsOf<Fn>;
+        if constexpr (!Dual) {
+            return elementOf<std::remove_cvref_t<R>>();
+        } else if constexpr (argCount < std::tuple_size_v<Params>) {
+            return paramTypeOf<std::tuple_element_t<argCount, Params>>().type;
+        } else {
+            return ElementType::Void;
+        }
+    }();
 
     template <class D>
     static HRESULT call(D& object, std::span<const Variant> args, Variant* result)
@@ -266,11 +332,16 @@ struct Binding {
         requires std::is_base_of_v<ClassOf<Fn>, D>
     constexpr operator DispatchMember<D>() const
     {
-        return {id, name, Kind, argCount, &call<D>};
+        return {id, name, Kind, argCount, &call<D>, paramTypes, resultType};
     }
 };
 
 }  // namespace detail
+
+// The parameter types of an event, for its EventMember:
+//   EventMember{2, "OperationDragDrop", paramTypes<std::int32_t, std::string, std::string>}
+template <class... T>
+inline constexpr std::array<ParamType, sizeof...(T)> paramTypes{detail::paramTypeOf<T>()...};
 
 template <auto Fn>
 constexpr detail::Binding<Fn, InvokeKind::Method, false> method(DISPID id, std::string_view name)
@@ -372,6 +443,24 @@ HRESULT invokeMember(std::span<const DispatchMember<C>> members, C& object, DISP
     }
 }
 
+// The description of a dispatch interface served by a table.
+template <class C>
+TypeDescription describeDispatch(std::string_view name, const Guid& iid, std::span<const DispatchMember<C>> members)
+{
+    TypeDescription type{std::string(name), iid, TypeKind::Dispatch, {}, {}};
+    for (const DispatchMember<C>& member : members)
+        type.functions.push_back({member.id, std::string(member.name), member.kind,
+                                  std::vector<ParamType>(member.params.begin(), member.params.end()), member.result});
+    return type;
+}
+
+// A class whose component publishes a type library names it:
+// `static std::shared_ptr<const TypeLibraryDescription> typeLibrary();`
+template <class C>
+concept PublishesTypeLibrary = requires {
+    { C::typeLibrary() } -> std::convertible_to<std::shared_ptr<const TypeLibraryDescription>>;
+};
+
 // IDispatch (and the interfaces extending it) answered from Derived's table:
 // Derived declares `static std::span<const DispatchMember<Derived>> dispatchMembers();`.
 // The first interface is the default one, named in error info.
@@ -392,6 +481,28 @@ public:
         using Default = std::tuple_element_t<0, std::tuple<Interfaces...>>;
         return invokeMember(Derived::dispatchMembers(), static_cast<Derived&>(*this), id, kind, args, result,
                             Default::iid);
+    }
+    HRESULT GetTypeInfoCount(unsigned* count) override
+    {
+        if (!count)
+            return E_POINTER;
+        *count = 1;
+        return S_OK;
+    }
+    // The default interface's description, from the component's library
+    // when it publishes one, else from the table alone.
+    HRESULT GetTypeInfo(unsigned index, ITypeInfo** info) override
+    {
+        if (!info)
+            return E_POINTER;
+        *info = nullptr;
+        if (index != 0)
+            return DISP_E_BADINDEX;
+        using Default = std::tuple_element_t<0, std::tuple<Interfaces...>>;
+        if constexpr (PublishesTypeLibrary<Derived>)
+            return makeTypeInfo(Derived::typeLibrary(), Default::iid, info);
+        else
+            return makeTypeInfo(describeDispatch<Derived>({}, Default::iid, Derived::dispatchMembers()), info);
     }
 };
 

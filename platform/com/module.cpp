@@ -69,7 +69,7 @@ std::string recordedPath(std::string path)
 }
 
 // Every write of one class; false at the first that fails.
-bool writeClass(const ClassEntry& entry, const std::string& libraryPath)
+bool writeClass(const ClassEntry& entry, const std::string& libraryPath, const TypeLibraryEntry* library)
 {
     using namespace registry;
     const std::string clsid = entry.clsid.toString();
@@ -88,7 +88,26 @@ bool writeClass(const ClassEntry& entry, const std::string& libraryPath)
              put(viKey, entry.description) && put(viKey + "\\CLSID", clsid) &&
              (entry.progId.empty() || put(viKey + "\\CurVer", entry.progId));
     }
+    if (ok && library) {
+        ok = put(key + "\\TypeLib", library->libid.toString()) &&
+             put(key + "\\Version", std::to_string(library->major) + "." + std::to_string(library->minor));
+    }
+    if (ok && entry.safeForScripting) {
+        for (const Guid& category : {CATID_SafeForScripting, CATID_SafeForInitializing})
+            ok = ok && createKey(Hive::Machine, key + "\\Implemented Categories\\" + category.toString()) == kOk;
+    }
     return ok;
+}
+
+bool writeTypeLibrary(const TypeLibraryEntry& library, const std::string& libraryPath)
+{
+    using namespace registry;
+    const std::string key = typeLibraryKey(library);
+    const std::string folder = std::filesystem::path(libraryPath).parent_path().string();
+    return writeString(Hive::Machine, key, "", library.name) == kOk &&
+           writeString(Hive::Machine, key + "\\0\\linux", "", libraryPath) == kOk &&
+           writeString(Hive::Machine, key + "\\FLAGS", "", "0") == kOk &&
+           writeString(Hive::Machine, key + "\\HELPDIR", "", folder) == kOk;
 }
 
 // Removes a ProgID key only while it still names this class.
@@ -124,7 +143,14 @@ HRESULT getClassObject(std::span<const ClassEntry> classes, const CLSID* clsid, 
 
 HRESULT canUnloadNow() noexcept { return liveObjectCount() == 0 && g_serverLocks == 0 ? S_OK : S_FALSE; }
 
-HRESULT registerServer(std::span<const ClassEntry> classes, const void* addressInLibrary) noexcept
+std::string typeLibraryKey(const TypeLibraryEntry& library)
+{
+    return std::string(kClassesKey) + "TypeLib\\" + library.libid.toString() + "\\" + std::to_string(library.major) +
+           "." + std::to_string(library.minor);
+}
+
+HRESULT registerServer(std::span<const ClassEntry> classes, const void* addressInLibrary,
+                       const TypeLibraryEntry* library) noexcept
 {
     try {
         const std::string path = libraryPathOf(addressInLibrary);
@@ -132,12 +158,18 @@ HRESULT registerServer(std::span<const ClassEntry> classes, const void* addressI
             return reportError(std::string(kSource), {}, "Cannot find the library's own path", SELFREG_E_CLASS);
         const std::string recorded = recordedPath(path);
         for (const ClassEntry& entry : classes) {
-            if (!writeClass(entry, recorded)) {
+            if (!writeClass(entry, recorded, library)) {
                 return reportError(std::string(kSource), {},
                                    "Cannot register class " + entry.clsid.toString() + " in " +
                                        registry::hivePath(registry::Hive::Machine),
                                    SELFREG_E_CLASS);
             }
+        }
+        if (library && !writeTypeLibrary(*library, recorded)) {
+            return reportError(std::string(kSource), {},
+                               "Cannot register type library " + library->libid.toString() + " in " +
+                                   registry::hivePath(registry::Hive::Machine),
+                               SELFREG_E_CLASS);
         }
         return S_OK;
     } catch (const std::exception& error) {
@@ -145,7 +177,7 @@ HRESULT registerServer(std::span<const ClassEntry> classes, const void* addressI
     }
 }
 
-HRESULT unregisterServer(std::span<const ClassEntry> classes) noexcept
+HRESULT unregisterServer(std::span<const ClassEntry> classes, const TypeLibraryEntry* library) noexcept
 {
     try {
         for (const ClassEntry& entry : classes) {
@@ -158,6 +190,20 @@ HRESULT unregisterServer(std::span<const ClassEntry> classes) noexcept
                                        registry::hivePath(registry::Hive::Machine),
                                    SELFREG_E_CLASS);
             }
+        }
+        if (library) {
+            using namespace registry;
+            const std::string key = typeLibraryKey(*library);
+            const std::string parent = key.substr(0, key.rfind('\\'));
+            bool ok = deleteKeyTree(Hive::Machine, key) == kOk;
+            // The library's key goes with its last version.
+            if (ok && subKeys(Hive::Machine, parent).empty())
+                ok = deleteKeyTree(Hive::Machine, parent) == kOk;
+            if (!ok)
+                return reportError("DllUnregisterServer", {},
+                                   "Cannot unregister type library " + library->libid.toString() + " in " +
+                                       registry::hivePath(registry::Hive::Machine),
+                                   SELFREG_E_CLASS);
         }
         return S_OK;
     } catch (const std::exception& error) {

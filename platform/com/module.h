@@ -23,8 +23,19 @@
 //   CLSID\{clsid}\VersionIndependentProgID that ProgID
 //   <VIProgID>, <VIProgID>\CLSID           as above
 //   <VIProgID>\CurVer                      the ProgID
+// A library that publishes a type library (TESSALY_COM_EXPORTS_WITH_LIBRARY)
+// also writes
+//   TypeLib\{libid}\<major>.<minor>           the library's name
+//   TypeLib\{libid}\<major>.<minor>\0\linux   the library's absolute path
+//   TypeLib\{libid}\<major>.<minor>\FLAGS     0
+//   CLSID\{clsid}\TypeLib, CLSID\{clsid}\Version  for each class
+// and a class safe for scripting gets the keys
+//   CLSID\{clsid}\Implemented Categories\{the categories' ids}
+// of the categories "safe for scripting" and "safe for initialisation".
 // DllUnregisterServer removes the class's key and each ProgID key that still
-// names the class (never one that another class has taken over).
+// names the class (never one that another class has taken over), and the
+// type library's version key.
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,7 +71,23 @@ struct ClassEntry {
     std::string_view versionIndependentProgId;  // "" for none
     std::string_view description;
     CreateFunction create;
+    // Registered as safe for scripting and safe for initialisation.
+    bool safeForScripting = false;
 };
+
+struct TypeLibraryEntry {
+    Guid libid;
+    std::uint16_t major = 1;
+    std::uint16_t minor = 0;
+    std::string_view name;
+};
+
+// The component categories a class safe for scripting is registered in.
+constexpr Guid CATID_SafeForScripting = Guid::literal("{7DD95801-9882-11CF-9FA9-00AA006C0B1B}");
+constexpr Guid CATID_SafeForInitializing = Guid::literal("{7DD95802-9882-11CF-9FA9-00AA006C0B1B}");
+
+// The machine hive key of a registered type library's version.
+std::string typeLibraryKey(const TypeLibraryEntry& library);
 
 // The exports, as a loader looks them up.
 using DllGetClassObjectFunction = HRESULT (*)(const CLSID* clsid, const IID* iid, void** object);
@@ -76,8 +103,9 @@ HRESULT getClassObject(std::span<const ClassEntry> classes, const CLSID* clsid, 
 // process-wide answer, so never S_OK while any component object lives.
 HRESULT canUnloadNow() noexcept;
 // SELFREG_E_CLASS, with error info, when the hive cannot be written.
-HRESULT registerServer(std::span<const ClassEntry> classes, const void* addressInLibrary) noexcept;
-HRESULT unregisterServer(std::span<const ClassEntry> classes) noexcept;
+HRESULT registerServer(std::span<const ClassEntry> classes, const void* addressInLibrary,
+                       const TypeLibraryEntry* library = nullptr) noexcept;
+HRESULT unregisterServer(std::span<const ClassEntry> classes, const TypeLibraryEntry* library = nullptr) noexcept;
 
 // The absolute path of the loaded library holding an address; "" if none.
 std::string libraryPathOf(const void* address);
@@ -90,7 +118,9 @@ void setRegistrationPathRewrite(std::string from, std::string to);
 
 #define TESSALY_COM_EXPORT extern "C" __attribute__((visibility("default")))
 
-#define TESSALY_COM_EXPORTS(classes)                                                                     \
+#define TESSALY_COM_EXPORTS(classes) TESSALY_COM_EXPORTS_WITH_LIBRARY(classes, nullptr)
+
+#define TESSALY_COM_EXPORTS_WITH_LIBRARY(classes, library)                                               \
     TESSALY_COM_EXPORT platform::HRESULT DllGetClassObject(                                              \
         const platform::com::CLSID* clsid, const platform::com::IID* iid, void** object)                 \
     {                                                                                                    \
@@ -99,9 +129,10 @@ void setRegistrationPathRewrite(std::string from, std::string to);
     TESSALY_COM_EXPORT platform::HRESULT DllCanUnloadNow() { return platform::com::canUnloadNow(); }     \
     TESSALY_COM_EXPORT platform::HRESULT DllRegisterServer()                                             \
     {                                                                                                    \
-        return platform::com::registerServer(classes, reinterpret_cast<const void*>(&DllRegisterServer)); \
+        return platform::com::registerServer(classes, reinterpret_cast<const void*>(&DllRegisterServer), \
+                                             library);                                                   \
     }                                                                                                    \
     TESSALY_COM_EXPORT platform::HRESULT DllUnregisterServer()                                           \
     {                                                                                                    \
-        return platform::com::unregisterServer(classes);                                                \
+        return platform::com::unregisterServer(classes, library);                                       \
     }

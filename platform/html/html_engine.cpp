@@ -4,13 +4,21 @@
 #include "platform/html/html_engine.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPageRanges>
+#include <QPdfDocument>
+#include <QPrinter>
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <utility>
 
 namespace platform::html {
@@ -68,6 +76,73 @@ QString bridgeScript(const QString& pageScript)
 )JS");
 }
 
+// The least top and bottom margin of a page with a header or footer, which
+// are drawn there.
+constexpr double kMarginTextBandMm = 15.0;
+// Pages laid out from PDF are drawn as pictures of at most this resolution.
+constexpr int kLayoutDpi = 300;
+
+QPageLayout decoratedLayout(const QPrinter& printer)
+{
+    QPageLayout layout = printer.pageLayout();
+    layout.setUnits(QPageLayout::Millimeter);
+    QMarginsF margins = layout.margins();
+    margins.setTop(std::max(margins.top(), kMarginTextBandMm));
+    margins.setBottom(std::max(margins.bottom(), kMarginTextBandMm));
+    layout.setMinimumMargins(QMarginsF());
+    layout.setMargins(margins);
+    return layout;
+}
+
+// Lays the printed pages out onto the printer, each with what the decorator
+// draws into its margins; false when the PDF does not read or the printer
+// does not start.
+bool layOutPages(QPrinter& printer, const QByteArray& pdf, const QPageLayout& layout,
+                 const HtmlEngine::PageDecorator& decorator)
+{
+    QBuffer buffer;
+    buffer.setData(pdf);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    const int count = document.pageCount();
+    if (document.status() != QPdfDocument::Status::Ready || count == 0)
+        return false;
+
+    const bool fullPage = printer.fullPage();
+    printer.setFullPage(true);  // the PDF pages hold their margins already
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        printer.setFullPage(fullPage);
+        return false;
+    }
+    const QRectF paper = painter.window();
+    const QMarginsF margins = layout.marginsPixels(printer.resolution());
+    const QRectF top(paper.left() + margins.left(), paper.top(), paper.width() - margins.left() - margins.right(),
+                     margins.top());
+    const QRectF bottom(top.left(), paper.bottom() - margins.bottom(), top.width(), margins.bottom());
+    const double dpi = std::min(printer.resolution(), kLayoutDpi);
+    const QPageRanges ranges = printer.pageRanges();
+    bool first = true;
+    for (int page = 0; page < count; ++page) {
+        if (!ranges.isEmpty() && !ranges.contains(page + 1))
+            continue;
+        if (!first)
+            printer.newPage();
+        first = false;
+        const QSize size = (document.pagePointSize(page) * dpi / 72.0).toSize();
+        // The page on white paper: the PDF leaves its margins transparent.
+        QImage sheet(size, QImage::Format_RGB32);
+        sheet.fill(Qt::white);
+        QPainter(&sheet).drawImage(0, 0, document.render(page, size));
+        painter.drawImage(paper, sheet);
+        decorator(painter, top, bottom, page + 1, count);
+    }
+    const bool ended = painter.end();
+    printer.setFullPage(fullPage);
+    return ended;
+}
+
 class WebEngine;
 
 // The view's page: hands every navigation to the engine's filter first.
@@ -101,7 +176,25 @@ public:
     void load(const QUrl& url) override { m_view->load(url); }
     void reload() override { m_view->reload(); }
     QUrl url() const override { return m_view->url(); }
-    void print(QPrinter* printer) override { m_view->print(printer); }
+    QString title() const override { return m_view->title(); }
+    void print(QPrinter* printer, PageDecorator decorator) override
+    {
+        if (!decorator) {
+            m_view->print(printer);
+            return;
+        }
+        const QPageLayout layout = decoratedLayout(*printer);
+        const int job = ++m_printJob;
+        m_page->printToPdf(
+            [this, job, printer, layout, decorator = std::move(decorator)](const QByteArray& pdf) {
+                if (job != m_printJob)
+                    return;  // cancelled: the printer may be gone
+                ++m_printJob;
+                m_events.printFinished(!pdf.isEmpty() && layOutPages(*printer, pdf, layout, decorator));
+            },
+            layout);
+    }
+    void cancelPrint() override { ++m_printJob; }
 
     void setNavigationFilter(HtmlView::NavigationFilter filter) override { m_filter = std::move(filter); }
     void back() override { m_page->triggerAction(QWebEnginePage::Back); }
@@ -149,6 +242,7 @@ private:
     HtmlView::NavigationFilter m_filter;
     bool m_canBack = false;
     bool m_canForward = false;
+    int m_printJob = 0;  // the print whose answer is awaited
 };
 
 bool NavigationPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)

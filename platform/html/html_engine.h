@@ -11,7 +11,9 @@
 #include "platform/html/html_view.h"
 
 class QObject;
+class QPainter;
 class QPrinter;
+class QRectF;
 class QWidget;
 class QWebEngineView;
 
@@ -38,8 +40,17 @@ public:
     virtual void load(const QUrl& url) = 0;
     virtual void reload() = 0;
     virtual QUrl url() const = 0;
-    // Starts printing; printFinished tells the end.
-    virtual void print(QPrinter* printer) = 0;
+    // The page's title.
+    virtual QString title() const = 0;
+    // Starts printing; printFinished tells the end. Without a decorator the
+    // engine prints the page itself; with one, every page is laid out from
+    // the page printed to PDF within the printer's margins, and the decorator
+    // draws into the top and bottom margins (page numbers from 1).
+    using PageDecorator =
+        std::function<void(QPainter& painter, const QRectF& top, const QRectF& bottom, int page, int pageCount)>;
+    virtual void print(QPrinter* printer, PageDecorator decorator) = 0;
+    // Forgets a print still under way: its printer may be gone.
+    virtual void cancelPrint() = 0;
 
     // Weighs every navigation before it starts (empty: all go ahead).
     virtual void setNavigationFilter(HtmlView::NavigationFilter filter) = 0;

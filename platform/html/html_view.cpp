@@ -19,6 +19,7 @@
 
 #include "platform/dynlib.h"
 #include "platform/html/html_engine.h"
+#include "platform/html/page_setup.h"
 
 QT_BEGIN_NAMESPACE
 // Qt Gui's global share context, which the web engine's views draw with (the
@@ -89,13 +90,17 @@ CreateHtmlEngine engineFactory()
 {
     static const CreateHtmlEngine factory = [] {
         shareOpenGLContexts();
-        // Kept loaded while the process runs: the engine is never unloaded.
-        auto* module = new DynamicLibrary;
+        DynamicLibrary module;
         const std::string path = moduleFolder() + "/" + kHtmlEngineModule;
-        auto create = module->load(path) ? module->function<CreateHtmlEngine>(kCreateHtmlEngineSymbol) : nullptr;
-        if (!create)
+        auto create = module.load(path) ? module.function<CreateHtmlEngine>(kCreateHtmlEngineSymbol) : nullptr;
+        if (!create) {
             std::fprintf(stderr, "The web engine module %s is not loaded: %s\n", path.c_str(),
-                         module->errorText().c_str());
+                         module.errorText().c_str());
+            return create;
+        }
+        // The engine is never unloaded: its pages and threads live as long
+        // as the process.
+        module.keepLoaded();
         return create;
     }();
     return factory;
@@ -183,9 +188,20 @@ bool HtmlView::print(QPrinter& printer)
         loop.quit();
     });
     QTimer::singleShot(kPrintLimitMs, &loop, &QEventLoop::quit);
-    m_engine->print(&printer);
-    if (!finished)
+    // The user's header and footer as they stand now; none: the engine's own
+    // printing.
+    HtmlEngine::PageDecorator decorator;
+    if (const PageSetup setup = readPageSetup(); !setup.empty())
+        decorator = [setup, title = m_engine->title()](QPainter& painter, const QRectF& top,
+                                                                   const QRectF& bottom, int page, int pageCount) {
+            drawPageMargins(painter, top, bottom, setup, title, page, pageCount);
+        };
+    m_engine->print(&printer, std::move(decorator));
+    if (!finished) {
         loop.exec();
+        if (!finished)
+            m_engine->cancelPrint();
+    }
     disconnect(connection);
     return finished && success;
 }

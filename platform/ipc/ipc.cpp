@@ -216,6 +216,16 @@ struct Connection {
 
 constexpr std::chrono::milliseconds kBusyInterval{1000};
 
+// Whether the listener still runs. A type of this file's own: a shared
+// pointer to a plain bool shares its control block's code and tables with any
+// library that exports them, and Qt WebEngine's core library exports that
+// instantiation's virtual table without type information (it is built
+// without it), so in a process that loads it the listener's flag took that
+// table.
+struct Liveness {
+    bool alive = true;
+};
+
 }  // namespace
 
 struct Listener::State {
@@ -227,7 +237,7 @@ struct Listener::State {
     std::chrono::milliseconds stallLimit{2000};
     // Cleared when the listener ends: work run while a frame is delivered
     // (events, the handler) may end it.
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    std::shared_ptr<Liveness> alive = std::make_shared<Liveness>();
     // Close requests not answered yet.
     std::vector<std::weak_ptr<Connection>> closing;
 
@@ -241,7 +251,7 @@ struct Listener::State {
 
     ~State()
     {
-        *alive = false;
+        alive->alive = false;
         // A window that closes takes its listener with it: that is the close.
         for (const std::weak_ptr<Connection>& pending : closing)
             if (const std::shared_ptr<Connection> connection = pending.lock())
@@ -291,10 +301,10 @@ struct Listener::State {
             beginClose(shared);
             return;
         }
-        const std::shared_ptr<bool> stillAlive = alive;
+        const std::shared_ptr<Liveness> stillAlive = alive;
         QPointer<QLocalSocket> socket = connection.socket;
         deliver(frame);
-        if (!*stillAlive || !socket)
+        if (!stillAlive->alive || !socket)
             return;
         answer(connection, Status::Received);
     }
@@ -317,9 +327,9 @@ struct Listener::State {
     // window may ask its user first (Busy meanwhile) or refuse.
     void beginClose(const std::shared_ptr<Connection>& connection)
     {
-        const std::shared_ptr<bool> stillAlive = alive;
+        const std::shared_ptr<Liveness> stillAlive = alive;
         raiseWindow();
-        if (!*stillAlive || !connection->socket)
+        if (!stillAlive->alive || !connection->socket)
             return;
         if (!window || QApplication::activeModalWidget()) {
             answer(*connection, Status::KeptOpen);
@@ -338,7 +348,7 @@ struct Listener::State {
             &server,
             [this, connection, stillAlive, target = window] {
                 const bool closed = !target || target->close();
-                if (!*stillAlive)
+                if (!stillAlive->alive)
                     return;  // the listener went with the window and answered
                 std::erase_if(closing, [](const std::weak_ptr<Connection>& c) { return c.expired(); });
                 if (closed)

@@ -63,6 +63,26 @@ TEST_F(Component, RegistrationWritesClassesAndProgIds)
     EXPECT_EQ(machineDefault(std::string(kSampleListVersionIndependentProgId) + "\\CurVer"), kSampleListProgId);
     EXPECT_EQ(machineDefault(std::string(kSampleListVersionIndependentProgId) + "\\CLSID"), list);
     EXPECT_EQ(registeredLibrary(CLSID_SampleList), kLibrary);
+
+    // The type library under its version, each class naming it; the control
+    // in the categories safe for scripting and for initialisation.
+    const std::string typeLib = "TypeLib\\" + LIBID_Sample.toString();
+    EXPECT_EQ(machineDefault(typeLib + "\\2.1"), "TessalySampleLib");
+    EXPECT_EQ(machineDefault(typeLib + "\\2.1\\0\\linux"), kLibrary);
+    for (const std::string& clsid : {ctrl, list}) {
+        EXPECT_EQ(machineDefault("CLSID\\" + clsid + "\\TypeLib"), LIBID_Sample.toString());
+        EXPECT_EQ(machineDefault("CLSID\\" + clsid + "\\Version"), "2.1");
+    }
+    for (const Guid& category : {CATID_SafeForScripting, CATID_SafeForInitializing}) {
+        const std::string categories = "\\Implemented Categories\\" + category.toString();
+        EXPECT_TRUE(registry::keyExists(Hive::Machine, "SOFTWARE\\Classes\\CLSID\\" + ctrl + categories));
+        EXPECT_FALSE(registry::keyExists(Hive::Machine, "SOFTWARE\\Classes\\CLSID\\" + list + categories));
+    }
+
+    // Unregistering takes the library's key with its last version.
+    EXPECT_EQ(unregisterLibrary(kLibrary), S_OK);
+    EXPECT_FALSE(registry::keyExists(Hive::Machine, "SOFTWARE\\Classes\\" + typeLib));
+    EXPECT_FALSE(registry::keyExists(Hive::Machine, "SOFTWARE\\Classes\\CLSID\\" + ctrl));
 }
 
 TEST_F(Component, CreatesByClsidProgIdAndClsidText)

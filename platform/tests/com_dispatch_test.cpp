@@ -285,5 +285,52 @@ TEST(StandardMessage, NamesKnownCodesAndShowsOthersInHex)
     EXPECT_EQ(standardMessage(static_cast<HRESULT>(0x80041234u)), "Unknown error 0x80041234");
 }
 
+// Without a library of its own, an object describes its default interface
+// from its table: each member's dispid, name, kind, parameter and answer types.
+TEST(DispatchTypeInfo, DescribesTheTableWithItsTypes)
+{
+    const ComPtr<Square> square = make<Square>();
+    unsigned count = 0;
+    ASSERT_EQ(square->GetTypeInfoCount(&count), S_OK);
+    EXPECT_EQ(count, 1u);
+    ComPtr<ITypeInfo> info;
+    EXPECT_EQ(square->GetTypeInfo(1, info.put()), DISP_E_BADINDEX);
+    EXPECT_EQ(square->GetTypeInfo(0, nullptr), E_POINTER);
+    ASSERT_EQ(square->GetTypeInfo(0, info.put()), S_OK);
+    const TypeDescription& type = info->Description();
+    EXPECT_EQ(type.guid, IShape::iid);
+    EXPECT_EQ(type.kind, TypeKind::Dispatch);
+    using E = ElementType;
+    const struct {
+        DISPID id;
+        InvokeKind kind;
+        const char* name;
+        std::vector<ParamType> params;
+        ElementType result;
+    } rows[] = {
+        {1, InvokeKind::PropertyGet, "Side", {}, E::R8},
+        {1, InvokeKind::PropertyPut, "Side", {{E::R8}}, E::Void},
+        {2, InvokeKind::Method, "Concat", {{E::String}, {E::String}, {E::I2}}, E::String},
+        {3, InvokeKind::Method, "Describe", {{E::Bool}, {E::Bool}, {E::UI1}, {E::UI4}}, E::String},
+        {4, InvokeKind::Method, "Split", {{E::String}, {E::I4, true}, {E::String, true}}, E::Void},
+        {5, InvokeKind::Method, "IsSame", {{E::Dispatch}}, E::Bool},
+        {6, InvokeKind::Method, "Self", {}, E::Dispatch},
+        {7, InvokeKind::Method, "Echo", {{E::Variant}}, E::Variant},
+        {8, InvokeKind::Method, "Fail", {{E::I4}}, E::Void},
+        {10, InvokeKind::PropertyGet, "Area", {}, E::R8},  // the dual member's retval is its answer
+        {11, InvokeKind::Method, "Resize", {{E::R8}}, E::Void},
+    };
+    ASSERT_EQ(type.functions.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        const FunctionDescription& function = type.functions[i];
+        EXPECT_EQ(function.id, rows[i].id);
+        EXPECT_EQ(function.kind, rows[i].kind);
+        EXPECT_EQ(function.name, rows[i].name);
+        EXPECT_EQ(function.params, rows[i].params);
+        EXPECT_EQ(function.result, rows[i].result);
+    }
+}
+
 }  // namespace
 }  // namespace platform::com

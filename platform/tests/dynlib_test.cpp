@@ -19,6 +19,20 @@ TEST(DynamicLibrary, LoadsAndCallsASymbol)
     EXPECT_FALSE(library.errorText().empty());
 }
 
+TEST(DynamicLibrary, KeptLoadedOutlivesItsObject)
+{
+    int (*answer)(int) = nullptr;
+    {
+        DynamicLibrary library;
+        ASSERT_TRUE(library.load(TEST_PLUGIN)) << library.errorText();
+        answer = library.function<int (*)(int)>("tessaly_test_answer");
+        ASSERT_NE(answer, nullptr);
+        library.keepLoaded();
+        EXPECT_FALSE(library.isLoaded());
+    }
+    EXPECT_EQ(answer(20), 41);  // still mapped
+}
+
 TEST(DynamicLibrary, DllNamesMapToSharedObjects)
 {
     EXPECT_EQ(DynamicLibrary::nativeName("kernel\\solvekernel\\tarvik.DLL"), "kernel/solvekernel/tarvik.so");

@@ -293,6 +293,14 @@ TEST_F(EndToEnd, SolverSolvesWhatAPupilTypes)
     EXPECT_EQ(answer().GetLexemText(), "x=2");
     EXPECT_TRUE(takeMessages().empty());
 
+    // The exponent ends at the sign typed after it, no Right arrow.
+    newTask();
+    type([](QWidget* w) { QTest::keyClicks(w, "x^2-2=0"); });
+    EXPECT_EQ(condition().GetLexemText(), "@index_up$x$2#-2=0");
+    pressGuideItem(2001);
+    EXPECT_EQ(answer().GetLexemText(), "@union$x=-@sqrroot$2#$x=@sqrroot$2##");
+    EXPECT_TRUE(takeMessages().empty());
+
     command(ID_TOOLS_PANEL);
     QWidget* palette = formula::control::test::shownPalette();
     ASSERT_NE(palette, nullptr);
@@ -509,15 +517,28 @@ TEST_F(EndToEnd, CalculatorGivesAFractionExactlyAndADecimalApproximately)
     saveShot(&f, "sumwright_approximate.png");
 }
 
-// A sum of decimals typed with the point, as on a calculator.
-TEST_F(EndToEnd, CalculatorAddsDecimalsTypedWithAPoint)
+// Sums typed as on a calculator: decimals with the point, fractions whose
+// denominator ends at the sign after it.
+TEST_F(EndToEnd, CalculatorAddsWhatIsTypedAsOnACalculator)
 {
     open(Program::Sumwright);
-    type([](QWidget* w) { QTest::keyClicks(w, "0.1+0.2"); });
-    EXPECT_EQ(condition().GetLexemText(), "0,1+0,2");
-    command(ID_CALCULATE);
-    EXPECT_EQ(answer().GetLexemText(), "0,3");
-    EXPECT_TRUE(takeMessages().empty());
+    const struct {
+        const char* keys;
+        const char* condition;
+        const char* answer;
+    } sums[] = {
+        {"0.1+0.2", "0,1+0,2", "0,3"},
+        {"1/2+1/3", "@hor_frac$1$2#+@hor_frac$1$3#", "@hor_frac$5$6#"},
+    };
+    for (const auto& sum : sums) {
+        SCOPED_TRACE(sum.keys);
+        newTask();
+        type([&sum](QWidget* w) { QTest::keyClicks(w, sum.keys); });
+        EXPECT_EQ(condition().GetLexemText(), sum.condition);
+        command(ID_CALCULATE);
+        EXPECT_EQ(answer().GetLexemText(), sum.answer);
+        EXPECT_TRUE(takeMessages().empty());
+    }
 }
 
 TEST_F(EndToEnd, SplashScreens)

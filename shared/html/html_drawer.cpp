@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "shared/html/html_drawer_internal.h"
+#include "shared/language.h"
 
 namespace shared {
 
@@ -76,6 +77,32 @@ QString Wrapped(const QString& text)
 
 }  // namespace
 
+// The text's tokens, each `string` tag replaced by the tokens of its text,
+// which is read as plain text ("<" stands for itself).
+QVector<CHtmlDrawer::Token> CHtmlDrawer::Tokens(const QString& text) const
+{
+    QVector<Token> tokens = Tokenize(text, m_controlCharacters);
+    for (qsizetype at = 0; at < tokens.size(); ++at) {
+        if (tokens[at].kind != Token::Open || tokens[at].name != u"string")
+            continue;
+        bool ok = false;
+        bool fromLibrary = false;
+        const int id = tokens[at].attribute(QStringLiteral("idres")).trimmed().toInt(&ok);
+        tokens[at].attribute(QStringLiteral("iddll"), &fromLibrary);
+        // Strings of other libraries (`iddll`, `srcdll`) have no table here.
+        const CLanguageTable& table = m_stringTable ? *m_stringTable : ProgramLanguageTable();
+        const QString entry = ok && !fromLibrary ? QString::fromStdString(table.Get(std::to_string(id))) : QString();
+        QVector<Token> inserted;
+        if (!entry.isEmpty())
+            inserted = Tokenize(QString(entry).replace(u'<', QStringLiteral("<<")), m_controlCharacters);
+        tokens.remove(at);
+        for (qsizetype i = 0; i < inserted.size(); ++i)
+            tokens.insert(at + i, inserted[i]);
+        at += inserted.size() - 1;
+    }
+    return tokens;
+}
+
 QSize CHtmlDrawer::DrawHtmlOnBitmap(QPainter& painter, const QString& text)
 {
     m_tables.clear();
@@ -83,7 +110,7 @@ QSize CHtmlDrawer::DrawHtmlOnBitmap(QPainter& painter, const QString& text)
         return {0, 0};
     Context context;
     context.painter = &painter;
-    context.tokens = Tokenize(Wrapped(text), m_controlCharacters);
+    context.tokens = Tokens(Wrapped(text));
     context.units.dotsPerInch = std::max(painter.device()->logicalDpiY(), 1);
     context.measuring = true;
     m_tables.clear();
@@ -103,7 +130,7 @@ void CHtmlDrawer::DrawHtml(QPainter& painter, const QString& text, const QRect& 
         return;
     Context context;
     context.painter = &painter;
-    context.tokens = Tokenize(Wrapped(text), m_controlCharacters);
+    context.tokens = Tokens(Wrapped(text));
     context.units.dotsPerInch = painter.device() ? std::max(painter.device()->logicalDpiY(), 1) : 96;
     ApplyEntry(context, QStringLiteral("body"));
     context.units.emHeight = context.bodyHeight = QFontMetrics(FontFor(m_fonts, context.state.style)).height();

@@ -21,6 +21,7 @@ class QPainter;
 namespace shared {
 
 class CImageList;
+class CLanguageTable;
 
 // Where a drawn link lies: its rectangle, target text, kind (1 href, 2
 // msg) and the link's running index in the text.
@@ -74,6 +75,10 @@ public:
     // ":/<module>/bitmap/<id>.png".
     void SetResourceModule(const QString& module) { m_module = module; }
     void SetImageList(const CImageList* list) { m_imageList = list; }
+    // Where `string` tags find their texts: the entry under the decimal
+    // `idres` (an unknown one inserts nothing). nullptr (the default): the
+    // program's language table.
+    void SetStringTable(const CLanguageTable* table) { m_stringTable = table; }
 
     // Picture shadows: offsets in pixels and whether soft.
     void SetShadow(int offsetX, int offsetY, bool soft);
@@ -89,6 +94,7 @@ private:
     void OpenTag(Context& context, const Token& token, bool draw);
     void ApplyEntry(Context& context, const QString& selector);
     QImage LoadPicture(const Token& token, bool icon) const;
+    QVector<Token> Tokens(const QString& text) const;
     void DrawItem(QPainter& painter, const Item& item, const QRect& box, int top, int lineHeight);
     void FillBackground(QPainter& painter, const HtmlStyle& style, const QRect& rect);
 
@@ -101,6 +107,7 @@ private:
     QString m_dataFolder;
     QString m_module;
     const CImageList* m_imageList = nullptr;
+    const CLanguageTable* m_stringTable = nullptr;
     int m_shadowX = 4;
     int m_shadowY = 4;
     bool m_softShadow = true;

@@ -318,11 +318,34 @@ int CNetSocket::Write(const char* buffer, std::size_t length, std::uint32_t time
     return writeStream(buffer, length, timeoutMs);
 }
 
-int CNetSocket::writeStream(const char* buffer, std::size_t length, std::uint32_t timeoutMs)
+int CNetSocket::WriteWithin(const char* buffer, std::size_t length, std::uint32_t limitMs)
 {
+    if (!buffer)
+        return 0;
+    if (length > INT_MAX) {
+        net::setLastError(net::error::InvalidParameter);
+        return -1;
+    }
+    std::lock_guard lock(m_writeMutex);
+    if (!IsOpen() || m_fd < 0 || IsBroadcast() || IsSmartAddressing())
+        return 0;
+    return writeStream(buffer, length, limitMs, true);
+}
+
+int CNetSocket::writeStream(const char* buffer, std::size_t length, std::uint32_t timeoutMs, bool whole)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     std::size_t sent = 0;
     do {
-        switch (net::waitFor(m_fd, POLLOUT, timeoutMs)) {
+        std::uint32_t waitMs = timeoutMs;
+        if (whole) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0)
+                return static_cast<int>(sent);
+            waitMs = static_cast<std::uint32_t>(left);
+        }
+        switch (net::waitFor(m_fd, POLLOUT, waitMs)) {
         case net::Wait::TimedOut:
         case net::Wait::Failed:
             return static_cast<int>(sent);

@@ -106,6 +106,9 @@ public:
     // destination's 16-byte address; without one (or to 255.255.255.255) it
     // goes to every sender in the list.
     int Write(const char* buffer, std::size_t length, std::uint32_t timeoutMs);
+    // As Write on a stream socket, but the whole message must go out within
+    // `limitMs` in all, however slowly the peer reads: the count sent.
+    int WriteWithin(const char* buffer, std::size_t length, std::uint32_t limitMs);
 
     bool GetPeerName(sockaddr_in& address) const;
     // The port the socket is bound to (host order); 0 when closed.
@@ -160,7 +163,8 @@ private:
     void releaseDescriptor();
     int readDatagram(char* buffer, std::size_t size);
     int writeDatagram(const char* buffer, std::size_t length);
-    int writeStream(const char* buffer, std::size_t length, std::uint32_t timeoutMs);
+    // Each wait takes at most `timeoutMs`; with `whole`, all waits together.
+    int writeStream(const char* buffer, std::size_t length, std::uint32_t timeoutMs, bool whole = false);
 
     // The descriptor is replaced or closed only under all three locks below,
     // and never while the watcher may still use it.

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QPainter>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
@@ -9,6 +10,7 @@
 #include "platform/fonts.h"
 #include "platform/sys_colors.h"
 #include "shared/widgets/flat_spin_button.h"
+#include "shared/widgets/image_list.h"
 
 namespace shared {
 namespace {
@@ -94,12 +96,62 @@ void CFlatTabCtrl::attach()
 
 int CFlatTabCtrl::InsertItem(int index, const QString& text, void* data)
 {
+    return InsertItem(index, text, -1, data);
+}
+
+int CFlatTabCtrl::InsertItem(int index, const QString& text, int image, void* data)
+{
     m_settingSelection = true;
     const int at = m_bar->insertTab(std::clamp(index, 0, m_bar->count()), text);
     m_bar->setTabData(at, QVariant::fromValue(data));
+    m_images.insert(at, image);
     m_settingSelection = false;
-    layoutRow();
+    updateIcons();
     return at;
+}
+
+CImageList* CFlatTabCtrl::SetImageList(CImageList* list)
+{
+    CImageList* previous = m_imageList;
+    m_imageList = list;
+    updateIcons();
+    return previous;
+}
+
+int CFlatTabCtrl::GetItemImage(int index) const
+{
+    return index >= 0 && index < m_images.size() ? m_images[index] : -1;
+}
+
+bool CFlatTabCtrl::SetItemImage(int index, int image)
+{
+    if (index < 0 || index >= m_images.size())
+        return false;
+    m_images[index] = image;
+    updateIcons();
+    return true;
+}
+
+// The tab bar's icons give each tab its room (and the style draws them when
+// the tabs are not owner-drawn).
+void CFlatTabCtrl::updateIcons()
+{
+    const QSize size = m_imageList ? m_imageList->GetImageSize() : QSize();
+    m_bar->setIconSize(size);
+    for (int i = 0; i < m_bar->count(); ++i) {
+        const QPixmap image = m_imageList ? m_imageList->GetImage(GetItemImage(i)) : QPixmap();
+        m_bar->setTabIcon(i, image.isNull() ? QIcon() : QIcon(image));
+    }
+    layoutRow();
+}
+
+int CFlatTabCtrl::DrawItemImage(QPainter& painter, const TabDrawItem& item, const QRect& rect) const
+{
+    if (!m_imageList || GetItemImage(item.item) < 0 || GetItemImage(item.item) >= m_imageList->GetImageCount())
+        return 0;
+    const QSize size = m_imageList->GetImageSize();
+    m_imageList->Draw(painter, GetItemImage(item.item), rect.left(), rect.top() + (rect.height() - size.height()) / 2);
+    return size.width();
 }
 
 bool CFlatTabCtrl::DeleteItem(int index)
@@ -108,6 +160,7 @@ bool CFlatTabCtrl::DeleteItem(int index)
         return false;
     m_settingSelection = true;
     m_bar->removeTab(index);
+    m_images.remove(index);
     m_settingSelection = false;
     layoutRow();
     return true;
@@ -118,6 +171,7 @@ void CFlatTabCtrl::DeleteAllItems()
     m_settingSelection = true;
     while (m_bar->count() > 0)
         m_bar->removeTab(m_bar->count() - 1);
+    m_images.clear();
     m_settingSelection = false;
     layoutRow();
 }
@@ -350,7 +404,9 @@ void CFlatTabCtrl::DrawItem(QPainter& painter, const TabDrawItem& item)
 {
     painter.fillRect(item.rect, GetTabColor(item.selected));
     painter.setPen(GetTabTextColor(item.selected));
-    const QRect text = item.rect.adjusted(3, 0, -3, 0);
+    QRect text = item.rect.adjusted(3, 0, -3, 0);
+    if (const int image = DrawItemImage(painter, item, text))
+        text.setLeft(text.left() + image + 2);
     painter.drawText(text, Qt::AlignCenter | Qt::TextSingleLine,
                      painter.fontMetrics().elidedText(GetItemText(item.item), Qt::ElideRight, text.width()));
 }
@@ -455,10 +511,15 @@ void CColorTabCtrl::DrawItem(QPainter& painter, const TabDrawItem& item)
     } else {
         painter.fillRect(r, base);
     }
+    // The image at the left (its colour key already clear), the caption
+    // centred in what is left.
+    QRect room = r.adjusted(4, 0, -4, 0);
+    if (const int image = DrawItemImage(painter, item, room))
+        room.setLeft(room.left() + image + 3);
     QString shown;
-    const QSize size = MeasureText(painter.fontMetrics(), GetItemText(item.item), r.width() - 8, &shown);
+    const QSize size = MeasureText(painter.fontMetrics(), GetItemText(item.item), room.width(), &shown);
     painter.setPen(GetTabTextColor(item.selected));
-    const QRect text(r.left() + (r.width() - size.width()) / 2, r.top() + (r.height() - size.height()) / 2,
+    const QRect text(room.left() + (room.width() - size.width()) / 2, r.top() + (r.height() - size.height()) / 2,
                      size.width(), size.height());
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }

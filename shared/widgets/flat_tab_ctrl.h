@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QRect>
 #include <QString>
+#include <QVector>
 #include <QWidget>
 
 class QFontMetrics;
@@ -18,6 +19,7 @@ class QPainter;
 namespace shared {
 
 class CFlatSpinButton;
+class CImageList;
 class FlatTabBar;
 
 // The process-wide flat-tab style word: flags when enable, else 0. While it
@@ -43,12 +45,21 @@ public:
 
     // Answers the index the tab got; the first tab becomes the current one.
     int InsertItem(int index, const QString& text, void* data = nullptr);
+    // The same with image `image` of the image list (-1: none).
+    int InsertItem(int index, const QString& text, int image, void* data = nullptr);
     bool DeleteItem(int index);
     void DeleteAllItems();
     int GetItemCount() const;
     QString GetItemText(int index) const;
     void* GetItemData(int index) const;
     bool SetItemData(int index, void* data);
+    // The tabs' pictures: images of a list the control does not own (the
+    // previous list is answered), each tab's by index (-1 none). Tabs make
+    // room for them.
+    CImageList* SetImageList(CImageList* list);
+    CImageList* GetImageList() const { return m_imageList; }
+    int GetItemImage(int index) const;
+    bool SetItemImage(int index, int image);
     // -1 without tabs. SetCurSel answers the previous one (-1 for a bad
     // index, which changes nothing) and reports no selection change.
     int GetCurSel() const;
@@ -97,6 +108,9 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Draws the item's image at the left of rect, centred in its height;
+    // answers the width it took (0 without one).
+    int DrawItemImage(QPainter& painter, const TabDrawItem& item, const QRect& rect) const;
     // The style word as it stands now makes the tabs owner-drawn.
     void attach();
 
@@ -107,6 +121,7 @@ private:
     void scrollTo(int first);
     void ensureVisible(int index);
     int rowHeight() const;
+    void updateIcons();
 
     FlatTabBar* m_bar = nullptr;
     QWidget* m_row = nullptr;
@@ -118,6 +133,8 @@ private:
     QColor m_bkColour;
     QColor m_secondColour;
     QColor m_frameColour;
+    CImageList* m_imageList = nullptr;
+    QVector<int> m_images;  // per tab
 };
 
 class CColorTabCtrl : public CFlatTabCtrl {

@@ -27,6 +27,8 @@ public:
     // Draws image index with its top-left corner at (x, y); false, drawing
     // nothing, for an index outside the list.
     bool Draw(QPainter& painter, int index, int x, int y) const;
+    // Image index; a null pixmap outside the list.
+    QPixmap GetImage(int index) const { return index >= 0 && index < GetImageCount() ? m_images[index] : QPixmap(); }
 
 private:
     QVector<QPixmap> m_images;

@@ -414,8 +414,9 @@ bool CTutelaryMainWnd::SolveTask(const std::string& setId, std::size_t index)
         return false;
     const StoredTask& task = set->tasks[index];
     const std::optional<std::string> text = WithPlace(task.saved ? *task.saved : task.received.xml, {setId, index});
-    if (!text || !shared::CProgramLauncher::Instance().Launch(this, shared::ProgramKind::Stepwell,
-                                                               shared::CopyDataCode::OpenTask, *text)) {
+    // A graph or number-axis task opens in Curvance, which hands it back with its place as code 8.
+    const SolvingProgram program = text ? SolvingProgramOf(*text) : SolvingProgram{};
+    if (!text || !shared::CProgramLauncher::Instance().Launch(this, program.kind, program.code, *text)) {
         platform::showMessage(shared::GetLangString("erOpenStepwell"), shared::GetLangString("messageTitle"),
                               platform::MessageIcon::Warning, platform::MessageButtons::Ok, this);
         return false;

@@ -1,5 +1,7 @@
 #include "tutelary/model/pupil_store.h"
 
+#include "shared/programs.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -133,6 +135,18 @@ std::optional<std::string> WithPlace(std::string_view taskXml, const TaskPlace& 
     text.insert(5, " " + std::string(kPlaceAttribute) + "=\"" + place.setId + "/" +
                        platform::text::formatInt(static_cast<long long>(place.index)) + "\"");
     return text;
+}
+
+SolvingProgram SolvingProgramOf(std::string_view taskXml)
+{
+    if (const std::optional<xml::Document> doc = taskDocument(taskXml))
+        for (const xml::Node& child : doc->root()->children()) {
+            if (child.name() == "GRAPH")
+                return {shared::ProgramKind::Curvance, shared::CopyDataCode::CurvanceGraphTask};
+            if (child.name() == "AXIS")
+                return {shared::ProgramKind::Curvance, shared::CopyDataCode::CurvanceAxisTask};
+        }
+    return {shared::ProgramKind::Stepwell, shared::CopyDataCode::OpenTask};
 }
 
 std::optional<SavedTask> ReadSavedTask(std::string_view document)

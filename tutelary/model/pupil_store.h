@@ -53,6 +53,15 @@ inline constexpr std::string_view kPlaceAttribute = "pupilPlace";
 
 // The TASK element with its place set on it; none when it does not read.
 std::optional<std::string> WithPlace(std::string_view taskXml, const TaskPlace& place);
+// The program that solves a task and the copy-data code it takes: a graph
+// or number-axis task (a TASK holding GRAPH or AXIS) opens in Curvance (4 or
+// 5), any other in Stepwell (1).
+struct SolvingProgram {
+    int kind;
+    int code;
+};
+SolvingProgram SolvingProgramOf(std::string_view taskXml);
+
 // A saved document's TASK element, its place taken off and read. `place` is
 // empty when the task carried none (or a malformed one). None when the
 // document holds no readable TASK.

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "shared/programs.h"
 #include "testsupport/temp_dir.h"
 #include "tutelary/model/pupil_store.h"
 
@@ -29,6 +30,40 @@ std::string savedDocument(const std::string& taskXml, const std::string& step)
     std::string task = taskXml;
     task.insert(task.rfind("</TASK>"), "<SOLUTION><STEP type=\"single\" id=\"1\">" + step + "</STEP></SOLUTION>");
     return "<?xml version='1.0'?>\n<?xml-stylesheet type=\"text/xsl\" href=\"task.xslt\"?>" + task;
+}
+
+TEST(PupilStore, GraphAndAxisTasksOpenInCurvanceAndTheirPlaceComesBack)
+{
+    struct Case {
+        const char* task;
+        int kind;
+        int code;
+    };
+    const Case cases[] = {
+        {"<TASK id=\"1\"><CONDITION><TEXT>t</TEXT></CONDITION><GRAPH><gr:task xmlns:gr=\"g\"/></GRAPH></TASK>",
+         shared::ProgramKind::Curvance, shared::CopyDataCode::CurvanceGraphTask},
+        {"<TASK id=\"1\"><CONDITION/><AXIS/></TASK>", shared::ProgramKind::Curvance,
+         shared::CopyDataCode::CurvanceAxisTask},
+        {"<TASK id=\"1\"><CONDITION><JOBSLIST/></CONDITION></TASK>", shared::ProgramKind::Stepwell,
+         shared::CopyDataCode::OpenTask},
+        // GRAPH deeper than the TASK's own children does not count.
+        {"<TASK id=\"1\"><CONDITION><GRAPH/></CONDITION></TASK>", shared::ProgramKind::Stepwell,
+         shared::CopyDataCode::OpenTask},
+        {"not xml", shared::ProgramKind::Stepwell, shared::CopyDataCode::OpenTask},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.task);
+        EXPECT_EQ(SolvingProgramOf(c.task).kind, c.kind);
+        EXPECT_EQ(SolvingProgramOf(c.task).code, c.code);
+    }
+    // A saved document gives back the place its TASK went out with.
+    const std::optional<std::string> placed = WithPlace(cases[0].task, {"77", 2});
+    ASSERT_TRUE(placed);
+    const std::optional<SavedTask> back =
+        ReadSavedTask("<?xml version=\"1.0\"?>\n" + *placed);
+    ASSERT_TRUE(back && back->place);
+    EXPECT_EQ(back->place->setId, "77");
+    EXPECT_EQ(back->place->index, 2u);
 }
 
 TEST(PupilStore, SetsSavesAndLessonsAreKeptAndReadBack)

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "constructions/plotwise/component/plotwise_type_library.h"
 #include "constructions/plotwise/component/back_buffer.h"
 #include "constructions/plotwise/component/plotwise_interfaces.h"
 #include "platform/com/com.h"
@@ -57,6 +58,7 @@ public:
     ~CZezidoziBuilderCtrl() override;
 
     static std::span<const DispatchMember<CZezidoziBuilderCtrl>> dispatchMembers();
+    static std::shared_ptr<const platform::com::TypeLibraryDescription> typeLibrary() { return plotwiseTypeLibrary(); }
 
     HRESULT get_Tasks(ITasks** tasks) override;
     HRESULT FindConnectionPoint(const IID& events, IConnectionPoint** point) override;

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "constructions/plotwise/component/plotwise_type_library.h"
 #include "constructions/plotwise/component/plotwise_interfaces.h"
 #include "platform/com/com.h"
 
@@ -111,6 +112,7 @@ template <class Derived, class Interface>
 class IConstructionImpl : public DispatchObject<Derived, Interface, ISupportErrorInfo>, public CConstructionBase {
 public:
     using CConstructionBase::CConstructionBase;
+    static std::shared_ptr<const platform::com::TypeLibraryDescription> typeLibrary() { return plotwiseTypeLibrary(); }
 
     HRESULT get_Name(std::string* name) override { return getProperty(name, CConstructionBase::Name); }
     HRESULT put_Name(const std::string& name) override { return putProperty(CConstructionBase::Name, name); }

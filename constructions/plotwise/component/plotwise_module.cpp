@@ -12,6 +12,7 @@ namespace {
 
 using namespace platform::com;
 
+
 constexpr ClassEntry kClasses[] = {
     {CLSID_ZezidoziBuilder, "ZezidoziCtrlTessaly.ZezidoziBuilder.1", "ZezidoziCtrlTessaly.ZezidoziBuilder",
      "ZezidoziBuilderTessaly Class", &createObject<CZezidoziBuilderCtrl>},
@@ -44,6 +45,7 @@ constexpr ClassEntry kClasses[] = {
 };
 
 }  // namespace
+
 }  // namespace constructions::plotwise
 
-TESSALY_COM_EXPORTS(constructions::plotwise::kClasses)
+TESSALY_COM_EXPORTS_WITH_LIBRARY(constructions::plotwise::kClasses, &constructions::plotwise::kPlotwiseLibrary)

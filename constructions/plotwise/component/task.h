@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "constructions/plotwise/component/plotwise_type_library.h"
 #include "constructions/plotwise/component/plotwise_interfaces.h"
 #include "platform/com/com.h"
 
@@ -33,6 +34,7 @@ public:
     ~CTask() override;
 
     static std::span<const DispatchMember<CTask>> dispatchMembers();
+    static std::shared_ptr<const platform::com::TypeLibraryDescription> typeLibrary() { return plotwiseTypeLibrary(); }
 
     // IXMLSupport
     HRESULT get_xml(std::string* text) override;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "constructions/plotwise/component/plotwise_type_library.h"
 #include "constructions/plotwise/component/plotwise_interfaces.h"
 #include "platform/com/com.h"
 
@@ -20,6 +21,7 @@ public:
     ~CTasks() override;
 
     static std::span<const DispatchMember<CTasks>> dispatchMembers();
+    static std::shared_ptr<const platform::com::TypeLibraryDescription> typeLibrary() { return plotwiseTypeLibrary(); }
 
     HRESULT get_xml(std::string* text) override;
     HRESULT put_xml(const std::string& text) override;

@@ -271,19 +271,18 @@ TEST_F(LessonsRoot, TaskTitlesAndSelectionsWhenFiling)
     const struct {
         const char* name;
         const char* task;
-        const char* selected;  // a title, "" none, "*" the entry
+        const char* selected;  // a title, "" none, "*" the entry, "/" the root
         const char* title;     // the saved task's title
-        const char* told;
-        bool listed;
+        const char* refusal;   // the text of a refused place
     } cases[] = {
-        {"generic title", "<TASK title=\"Задача\"><CONDITION/></TASK>", "T", "Задача 4", nullptr, true},
-        {"no title", "<TASK><CONDITION/></TASK>", "T", "Задача 4", nullptr, true},
-        {"own title", "<TASK title=\"Рівняння\"/>", "T", "Рівняння", nullptr, true},
-        {"no selection", "<TASK title=\"Задача\"/>", "", "Задача 4",
-         "Виберіть у дереві потрібний пункт: тему, щоб зберегти в неї, або урок чи сторінку, щоб призначити їх учням.",
-         false},
-        {"an entry selected", "<TASK title=\"Задача\"/>", "*", "Задача 4",
-         "Зберегти можна лише в тему, а не в урок чи задачу. Виберіть тему.", false},
+        {"generic title", "<TASK title=\"Задача\"><CONDITION/></TASK>", "T", "Задача 4", nullptr},
+        {"no title", "<TASK><CONDITION/></TASK>", "T", "Задача 4", nullptr},
+        {"own title", "<TASK title=\"Рівняння\"/>", "T", "Рівняння", nullptr},
+        {"no selection", "<TASK title=\"Задача\"/>", "", "",
+         "Виберіть у дереві потрібний пункт: тему, щоб зберегти в неї, або урок чи сторінку, щоб призначити їх учням."},
+        {"an entry selected", "<TASK title=\"Задача\"/>", "*", "",
+         "Зберегти можна лише в тему, а не в урок чи задачу. Виберіть тему."},
+        {"the root selected", "<TASK title=\"Задача\"/>", "/", "", "У корінь дерева зберегти не можна. Виберіть тему."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -291,28 +290,36 @@ TEST_F(LessonsRoot, TaskTitlesAndSelectionsWhenFiling)
             "<TOC><THEME title=\"T\"><THEMES><TASK file=\"modules/tessaly/libalgt/tasks/task_1.xml\" title=\"E\" "
             "num=\"1\"/></THEMES></THEME></TOC>";
         CLessonToc toc = taskToc(tocText);
+        const std::string written = readText(library + "toc.xml");
         xml::Document task = xml::Document::loadText(c.task);
         std::optional<xml::Node> selected;
         if (std::string(c.selected) == "*")
             selected = byTitle(toc, "E");
+        else if (std::string(c.selected) == "/")
+            selected = toc.Tree().element;
         else if (*c.selected)
             selected = byTitle(toc, c.selected);
         ScriptedQuestions questions;
         questions.answers = {ScriptedQuestions::Answer{"4", ""}};
         const FilingResult result = toc.File(task, selected, questions);
+        if (c.refusal) {
+            // Refused before any number is asked: nothing written.
+            EXPECT_EQ(result.outcome, FilingResult::Refused);
+            EXPECT_EQ(result.message, c.refusal);
+            EXPECT_TRUE(questions.asked.empty());
+            EXPECT_TRUE(result.writtenFiles.empty());
+            EXPECT_FALSE(fs::exists(library + "tasks/task_4.xml"));
+            EXPECT_EQ(readText(library + "toc.xml"), written);
+            continue;
+        }
         ASSERT_EQ(result.outcome, FilingResult::Saved);
         EXPECT_EQ(result.resultPath, library + "tasks/task_4.xml");
         EXPECT_EQ(xml::Document::loadFile(result.resultPath).root()->attribute("title"), c.title);
-        EXPECT_EQ(result.entryAdded, c.listed);
-        EXPECT_EQ(questions.told.size(), c.told ? 1u : 0u);
-        if (c.told && !questions.told.empty()) {
-            EXPECT_EQ(questions.told[0], c.told);
-        }
+        EXPECT_TRUE(result.entryAdded);
+        EXPECT_TRUE(questions.told.empty());
         const std::string entry = "<TASK file=\"modules/tessaly/libalgt/tasks/task_4.xml\" title=\"" +
                                   std::string(c.title) + "\" num=\"4\"/>";
-        EXPECT_EQ(readText(library + "toc.xml").find(entry) != std::string::npos, c.listed);
-        // toc.xml is written in any case.
-        EXPECT_NE(readText(library + "toc.xml"), tocText);
+        EXPECT_NE(readText(library + "toc.xml").find(entry), std::string::npos);
         fs::remove(result.resultPath);
     }
 }

@@ -176,5 +176,42 @@ TEST(PupilStream, AMessageBeyondTheLimitIsDroppedAndTheStreamGoesOn)
     EXPECT_NE(text.find("Message of pc-big longer than 4194304 bytes dropped\r\n"), std::string::npos) << text;
 }
 
+// An overlong message never takes the next one with it: the stream picks up
+// again at the next "<cmdID>", whether the dropped text ends with a
+// "</data>" or not, and however the pieces fall.
+TEST(PupilStream, AnOverlongMessageIsDroppedAloneAndTheNextOneKept)
+{
+    const std::string log = netLogPath();
+    const std::string head = "<cmdID>5</cmdID><data>";
+    const std::string flood(CPupilStream::kMaxPendingBytes, 'x');
+    const auto inPieces = [](const std::string& text, std::size_t size) {
+        std::vector<std::string> pieces;
+        for (std::size_t at = 0; at < text.size(); at += size)
+            pieces.push_back(text.substr(at, size));
+        return pieces;
+    };
+    const struct {
+        const char* peer;
+        std::vector<std::string> pieces;
+    } cases[] = {
+        {"pc-one-piece", {head + flood + kIdentityBytes}},
+        {"pc-next-piece", {head + flood, kIdentityBytes}},
+        {"pc-small-pieces", inPieces(head + flood + kIdentityBytes, 64 * 1024)},
+        {"pc-split-start", {head + flood + "<cmd", "ID>" + kIdentityBytes.substr(7)}},
+        {"pc-ended", {head + flood + "</data>" + kIdentityBytes}},
+        {"pc-good-begun-inside", {head + flood + kIdentityBytes.substr(0, 20), kIdentityBytes.substr(20)}},
+    };
+    for (const auto& c : cases) {
+        CPupilStream stream(c.peer);
+        EXPECT_EQ(feed(stream, c.pieces), Messages{kIdentityText}) << c.peer;
+        EXPECT_EQ(stream.PendingBytes(), 0u) << c.peer;
+        EXPECT_FALSE(stream.IsSkipping()) << c.peer;
+        const std::string text = testsupport::readFile(log);
+        const std::string line = std::string("Message of ") + c.peer + " longer than 4194304 bytes dropped\r\n";
+        EXPECT_NE(text.find(line), std::string::npos) << c.peer;
+        EXPECT_EQ(text.find(line), text.rfind(line)) << c.peer << ": one line";
+    }
+}
+
 }  // namespace
 }  // namespace coursewright

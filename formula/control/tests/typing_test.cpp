@@ -18,7 +18,7 @@ namespace {
 
 using Typing = ControlHost;
 
-// Types a script: "{NAME}" is a key (RIGHT, LEFT, HOME, END, ENTER), any
+// Types a script: "{NAME}" is a key (RIGHT, LEFT, HOME, END, BACK, ENTER), any
 // other character is clicked as a key whose text it is. Characters outside
 // Latin-1 go as the key events a non-Latin layout gives (the key code is the
 // upper-case letter, the text the letter typed).
@@ -34,6 +34,7 @@ void typeScript(QWidget* window, const QString& script)
                                 : name == "LEFT" ? Qt::Key_Left
                                 : name == "HOME" ? Qt::Key_Home
                                 : name == "END"  ? Qt::Key_End
+                                : name == "BACK" ? Qt::Key_Backspace
                                                  : Qt::Key_Return;
             QTest::keyClick(window, key);
         } else if (ch.unicode() < 0x80) {
@@ -79,6 +80,33 @@ const TypedRow kTypedRows[] = {
     {"2x+3=7", "2*x+3=7", "2*!x+!3=!7"},
     // Enter splits the line; the empty line after the formula is not read.
     {"2+3{ENTER}", "2+3@#", "2+!3"},
+    // An Enter before the formula adds no line.
+    {"{ENTER}2+3", "2+3", "2+!3"},
+    // The exponent and the denominator end where the plain reading ends them,
+    // no Right arrow typed: a sign after a whole operand leaves them.
+    {"x^2-2=0", "@index_up$x$2#-2=0", "x^!2+!(-2)=!0"},
+    {"1/2+1/3", "@hor_frac$1$2#+@hor_frac$1$3#", "1//2+!1//3"},
+    {"2^3+1", "@index_up$2$3#+1"},
+    {"x^2+5x+6", "@index_up$x$2#+5*x+6"},
+    {"x^2<=4", "@index_up$x$2#@spec$<=#4"},
+    {"1/2>x", "@hor_frac$1$2#>x"},
+    // An exponent ends at a product, a division or a space too.
+    {"2^3*5", "@index_up$2$3#*5"},
+    {"x^2:4", "@index_up$x$2#:4"},
+    {"x^2 y", "@index_up$x$2#*y"},
+    // A sign that is no operation after a whole operand stays in.
+    {"x^-1+1", "@index_up$x$-1#+1"},
+    {"2/-3", "@hor_frac$2$-3#"},
+    // A typed "(" groups; its ")" ends the part, the brackets are not kept.
+    {"x^(n+1)", "@index_up$x$n+1#"},
+    {"x^(n+1)-x", "@index_up$x$n+1#-x"},
+    {"1/(x+1)", "@hor_frac$1$x+1#"},
+    {"(x+1)/(x-1)", "@hor_frac$x+1$x-1#"},
+    {"(1/2)", "(@hor_frac$1$2#)"},
+    // The run after "/" stays in the denominator as the one before it makes
+    // the numerator.
+    {"1/2x", "@hor_frac$1$2*x#"},
+    {"1/2x+1", "@hor_frac$1$2*x#+1"},
 };
 
 TEST_F(Typing, KeySequencesGiveTheirFormulaInClassesSevenAndNine)
@@ -109,6 +137,33 @@ TEST_F(Typing, ShortcutsWithoutAnOperandBeforeInsertEmptyTemplates)
     window->setFocus();
     for (const auto& [keys, text] : {std::pair{"^x{RIGHT}2", "@index_up$x$2#"}, std::pair{"+/1", "+@hor_frac$1$#"},
                                      std::pair{"x-^", "x-@index_up$$#"}}) {
+        SCOPED_TRACE(keys);
+        control.setProperty(disp::LexemText, "");
+        typeScript(window, QString::fromUtf8(keys));
+        EXPECT_EQ(control.getProperty<std::string>(disp::LexemText), text);
+    }
+}
+
+// Backspace in an empty exponent, denominator or index takes it away and
+// puts the caret back where "^", "/" or "_" was typed.
+TEST_F(Typing, BackspaceInAnEmptyPartReturnsToWhereItWasTyped)
+{
+    DispatchDriver control = createPlaced();
+    control.invoke(disp::UseEditor);
+    window->setFocus();
+    const std::pair<const char*, const char*> cases[] = {
+        {"x^{BACK}+1", "x+1"},
+        {"1/{BACK}+2", "1+2"},
+        {"2x/{BACK}-1", "2*x-1"},
+        {"(x+1)^{BACK}-1", "(x+1)-1"},
+        {"(x+1)/{BACK}-1", "(x+1)-1"},
+        {"a_{BACK}+1", "a+1"},
+        {"1+^{BACK}2", "1+2"},
+        {"1+/{BACK}2", "1+2"},
+        // An exponent that was typed in and emptied again.
+        {"x^2{BACK}{BACK}+1", "x+1"},
+    };
+    for (const auto& [keys, text] : cases) {
         SCOPED_TRACE(keys);
         control.setProperty(disp::LexemText, "");
         typeScript(window, QString::fromUtf8(keys));
@@ -183,6 +238,10 @@ TEST_F(Typing, ScreenshotOfTypedFormulas)
     window->setFocus();
     typeScript(window, "x^2{RIGHT}+1>=1/2");
     const QImage typed = window->grab().toImage();
+    // Parts ended by what follows them, no Right arrow.
+    control.setProperty(disp::LexemText, "");
+    typeScript(window, "x^(n+1)-(x+1)/(x-1)+1/2x=x^2 y");
+    const QImage linear = window->grab().toImage();
     control.setProperty(disp::LexemText, "");
     QString sum = "x^2{RIGHT}";
     for (int term = 1; term <= 30; ++term) {
@@ -190,11 +249,12 @@ TEST_F(Typing, ScreenshotOfTypedFormulas)
     }
     typeScript(window, sum);
     const QImage scrolled = window->grab().toImage();
-    QImage sheet(typed.width(), typed.height() + scrolled.height() + 4, QImage::Format_RGB32);
+    QImage sheet(typed.width(), typed.height() + linear.height() + scrolled.height() + 8, QImage::Format_RGB32);
     sheet.fill(Qt::darkGray);
     QPainter painter(&sheet);
     painter.drawImage(0, 0, typed);
-    painter.drawImage(0, typed.height() + 4, scrolled);
+    painter.drawImage(0, typed.height() + 4, linear);
+    painter.drawImage(0, typed.height() + linear.height() + 8, scrolled);
     painter.end();
     ASSERT_TRUE(sheet.save(QString(FORMAVEL_PNG_DIR) + "/formavel_typing.png"));
 }

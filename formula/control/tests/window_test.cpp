@@ -315,6 +315,38 @@ QRect difference(const QImage& a, const QImage& b)
     return found;
 }
 
+// A formula typed past the window's right edge moves left with the caret;
+// once its host widens the window, or the formula is no longer typed into,
+// it stands where it stands when it was never scrolled: its start shows.
+TEST_F(Window, AWiderWindowOrTheEndOfTypingShowsTheFormulaFromItsStart)
+{
+    const QString text = QStringLiteral("1+2+3+4+5");
+    const auto caretX = [this] { return window->inputMethodQuery(Qt::ImCursorRectangle).toRect().x(); };
+    const auto typed = [&](int width) {
+        DispatchDriver control = createPlaced(width, 60);
+        control.invoke(disp::UseEditor);
+        window->setFocus();
+        QTest::keyClicks(window, text);
+        EXPECT_EQ(control.getProperty<std::string>(disp::LexemText), text.toStdString());
+        return control;
+    };
+
+    typed(400);
+    const int unscrolled = caretX();
+    typed(40);
+    ASSERT_LT(caretX(), unscrolled);  // moved left with the caret
+    window->resize(400, 60);
+    EXPECT_EQ(caretX(), unscrolled);
+
+    DispatchDriver shown = createPlaced(40, 60);
+    shown.setProperty(disp::LexemText, text.toStdString());
+    shown.invoke(disp::UseTransformer);
+    const QImage neverScrolled = window->grab().toImage();
+    DispatchDriver control = typed(40);
+    control.invoke(disp::UseTransformer);
+    EXPECT_EQ(window->grab().toImage(), neverScrolled);
+}
+
 // The caret blinks at the platform's cursor flash time: shown at once after a
 // key or a click, hidden half a flash time later, hidden without the focus,
 // steady with a flash time of 0. The blink timer is driven by hand.

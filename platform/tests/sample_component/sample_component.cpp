@@ -235,8 +235,10 @@ static_assert(validDispatchTable(kListMembers));
 
 std::span<const DispatchMember<SampleList>> SampleList::dispatchMembers() { return kListMembers; }
 
+constexpr TypeLibraryEntry kLibrary{LIBID_Sample, 2, 1, "TessalySampleLib"};
+
 constexpr ClassEntry kClasses[] = {
-    {CLSID_SampleCtrl, kSampleCtrlProgId, "", "Tessaly sample control", &createObject<SampleCtrl>},
+    {CLSID_SampleCtrl, kSampleCtrlProgId, "", "Tessaly sample control", &createObject<SampleCtrl>, true},
     {CLSID_SampleList, kSampleListProgId, kSampleListVersionIndependentProgId, "Tessaly sample list",
      &createObject<SampleList>},
 };
@@ -244,4 +246,4 @@ constexpr ClassEntry kClasses[] = {
 }  // namespace
 }  // namespace sample
 
-TESSALY_COM_EXPORTS(sample::kClasses)
+TESSALY_COM_EXPORTS_WITH_LIBRARY(sample::kClasses, &sample::kLibrary)

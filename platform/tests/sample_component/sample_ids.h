@@ -7,6 +7,8 @@ namespace sample {
 
 using platform::com::Guid;
 
+// The sample's type library; the control is registered safe for scripting.
+constexpr Guid LIBID_Sample = Guid::literal("{0C9B7E52-3D14-4A8F-B6E1-57A2C4D8F930}");
 constexpr Guid CLSID_SampleCtrl = Guid::literal("{11FE0C64-3AB1-43E4-998E-9880F2C1BC71}");
 constexpr const char* kSampleCtrlProgId = "TessalySample.SampleCtrl.1";
 constexpr Guid DIID__DSample = Guid::literal("{518DFA80-551B-4BC9-8347-BD7F16785F01}");

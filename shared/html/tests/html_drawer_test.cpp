@@ -11,6 +11,7 @@
 
 #include "platform/fonts.h"
 #include "shared/html/html_drawer.h"
+#include "shared/language.h"
 
 namespace shared {
 namespace {
@@ -90,6 +91,40 @@ TEST(HtmlDrawer, LiteralLessThanAndIgnoredTags)
     EXPECT_EQ(Render(drawer, "</i></font>a<b>b</b>c", 120, 30), plain);
     EXPECT_EQ(Render(drawer, "a<b><blink>bc</blink></b>", 120, 30), Render(drawer, "a<b>bc</b>", 120, 30));
     EXPECT_NE(plain, Render(drawer, "abc", 120, 30));  // the bold b shows
+}
+
+TEST(HtmlDrawer, StringTagInsertsTheLanguageEntryOfItsId)
+{
+    CLanguageTable table;
+    table.Set("3", "Довідка");
+    table.Set("12", "a<b\nc");
+    CHtmlDrawer drawer;
+    drawer.SetStringTable(&table);
+    const struct {
+        const char* text;
+        const char* same;  // drawn alike
+    } rows[] = {
+        {"<string idres=3>", "Довідка"},
+        {"x<b><string idres=\"3\"></b>y", "x<b>Довідка</b>y"},  // in the style in force
+        {"<string idres=003>", "Довідка"},                      // a decimal number
+        {"<string idres=12>", "a<<b<br>c"},                     // plain text; a line feed breaks
+        {"a<string idres=99>b", "a<i></i>b"},                   // unknown: nothing (two runs still)
+        {"a<string>b", "a<i></i>b"},
+        {"a<string idres=x3>b", "a<i></i>b"},
+        {"a<string idres=3 iddll=5 srcdll=x.dll>b", "a<i></i>b"},  // no library tables here
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        QSize size;
+        QSize sameSize;
+        EXPECT_EQ(Render(drawer, row.text, 200, 60, &size), Render(drawer, row.same, 200, 60, &sameSize));
+        EXPECT_EQ(size, sameSize);
+    }
+    EXPECT_NE(Render(drawer, "<string idres=3>", 200, 60), Render(drawer, "", 200, 60));
+    // By default the program's own table.
+    ProgramLanguageTable().Set("91234", "Програма");
+    CHtmlDrawer plain;
+    EXPECT_EQ(Render(plain, "<string idres=91234>", 200, 60), Render(plain, "Програма", 200, 60));
 }
 
 TEST(HtmlDrawer, HotAreasAndHoverStyle)

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstring>
@@ -214,6 +215,38 @@ TEST(NetPeerSocket, ReconnectionsDoNotGrowThePeerList)
     ASSERT_NE(peer, nullptr);
     EXPECT_EQ(peer->Write("ok", 2, 30000), 2);
     EXPECT_EQ(last.read(2), "ok");
+}
+
+// A peer that reads a little now and then: Write waits for each part anew
+// and goes on as long as the reader does; WriteWithin stops at its limit.
+TEST(NetPeerSocket, ASlowReaderCannotHoldAWriteBeyondItsLimit)
+{
+    FakeNameService names;
+    RecordingListener listener;
+    auto server = startServer(&listener);
+    TestClient client;
+    ASSERT_TRUE(client.connect(server->GetLocalPort(), "127.0.0.9", 4096));
+    ASSERT_TRUE(listener.waitUntil([](const auto& seen) { return seen.eventCount(NetEvent::Established) == 1; }));
+    const std::shared_ptr<CNetPeerSocket> peer = server->FindPeer("pc-9");
+    ASSERT_NE(peer, nullptr);
+    std::atomic<bool> reading{true};
+    std::thread reader([&] {
+        while (reading) {
+            client.read(1024, 20ms);
+            std::this_thread::sleep_for(20ms);
+        }
+    });
+    const std::string message = nettest::patternBytes(64u << 20);
+    const auto started = std::chrono::steady_clock::now();
+    const int sent = peer->WriteWithin(message.data(), message.size(), 500);
+    const auto took = std::chrono::steady_clock::now() - started;
+    reading = false;
+    reader.join();
+    EXPECT_GE(sent, 0);
+    EXPECT_LT(static_cast<std::size_t>(sent), message.size());
+    // The limit and one wake-up of a loaded machine.
+    EXPECT_LT(took, 2500ms);
+    EXPECT_GE(took, 450ms);
 }
 
 TEST(NetPeerSocket, TheSystemNameServiceNamesTheLoopbackPeer)

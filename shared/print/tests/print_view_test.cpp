@@ -18,16 +18,21 @@
 #include <QTimer>
 #include <QWebEngineView>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/html/html_view.h"
+#include "platform/html/page_setup.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
 #include "platform/xml.h"
 #include "shared/language.h"
 #include "shared/print/print_html_view.h"
 #include "shared/settings.h"
+#include "testsupport/pdf_pages.h"
 #include "testsupport/temp_dir.h"
 
 namespace shared {
@@ -302,6 +307,103 @@ TEST_F(PrintView, WindowMenusTextsAndPrinting)
     watcher.start(50);
     window.CommandAction(32859)->trigger();
     EXPECT_EQ(previewPages, 1);
+}
+
+// The header and footer codes on their own.
+TEST(PageSetupCodes, ExpandIntoTheThreeParts)
+{
+    using platform::html::MarginLine;
+    const struct {
+        const char* format;
+        MarginLine line;
+    } cases[] = {
+        {"&w", {"Задача 7", "", ""}},
+        {"&b&p(&P)", {"", "2(3)", ""}},
+        {"Стор. &p з &P", {"Стор. 2 з 3", "", ""}},
+        {"Ліво&bЦентр&bПраво", {"Ліво", "Центр", "Право"}},
+        {"&b&b&w", {"", "", "Задача 7"}},
+        {"a&bb&bc&bd", {"a", "b", "cd"}},  // no fourth part: the rest stays right
+        {"A&&B", {"A&B", "", ""}},
+        {"&x &d &", {"&x &d &", "", ""}},  // other codes as they stand
+        {"&&w", {"&w", "", ""}},
+        {"", {"", "", ""}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::html::expandPageSetupCodes(c.format, QStringLiteral("Задача 7"), 2, 3), c.line)
+            << c.format;
+}
+
+// Stepwell's print window prints the header and footer as the user's values
+// stand at each print, and nothing in the margins without them.
+TEST_F(PrintView, HeaderAndFooterFollowTheUserPageSetup)
+{
+    root.write("kernel/data/lang/ua/titled.xslt",
+               sheet("<xsl:template match=\"/\"><html><head><title>Задача 7</title></head><body>"
+                     "<xsl:apply-templates/></body></html></xsl:template>"
+                     "<xsl:template match=\"TASK\"><p>Base print: <xsl:value-of select=\"TEXT\"/></p>"
+                     "</xsl:template>"));
+    CPrintHtmlView window(QStringLiteral("PrintView"));
+    ASSERT_TRUE(window.ShowDocument(root.file("kernel/data/lang/ua/titled.xslt"),
+                                    "<TASK><TEXT>Спростіть вираз</TEXT></TASK>"));
+    ASSERT_TRUE(window.View()->waitForLoad());
+
+    enum class Ink { None, Left, Centre, Right, Across };
+    const struct {
+        std::optional<std::string> header, footer;
+        std::vector<std::string> texts;
+        Ink top, bottom;
+    } cases[] = {
+        {"&w", "&b&p(&P)", {"Задача 7", "1(1)"}, Ink::Left, Ink::Centre},
+        {"&b&bСтор. &p з &P", std::nullopt, {"Стор. 1 з 1"}, Ink::Right, Ink::None},
+        {std::nullopt, "A&&B &x &", {"A&B &x &"}, Ink::None, Ink::Left},
+        {"Ліво&bЦентр&bПраво", "&w", {"Ліво", "Центр", "Право", "Задача 7"}, Ink::Across, Ink::Left},
+        {"", "", {}, Ink::None, Ink::None},
+        {std::nullopt, std::nullopt, {}, Ink::None, Ink::None},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(row);
+        ASSERT_EQ(platform::html::writePageSetup({c.header, c.footer}), 0);
+        const std::string pdf = root.file("row" + std::to_string(row++) + ".pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        ASSERT_TRUE(window.View()->print(printer));
+        const std::vector<testsupport::PdfPage> pages = testsupport::readPdfPages(pdf, 100);
+        ASSERT_EQ(pages.size(), 1u);
+        // The page is printed as a picture; the header and footer as text.
+        const std::string text = pages[0].text.toStdString();
+        for (const std::string& part : c.texts)
+            EXPECT_TRUE(has(text, part)) << part << " in " << text;
+        if (c.texts.empty())
+            EXPECT_EQ(text.find_first_not_of(" \r\n"), std::string::npos) << text;
+
+        // Where the ink lies in the top and bottom 12 mm of the sheet.
+        const QImage& image = pages[0].image;
+        const int band = 12 * 100 * 10 / 254;
+        const int width = image.width();
+        const auto placed = [&](const QRect& ink) {
+            if (ink.isNull())
+                return Ink::None;
+            if (ink.left() < width / 5 && ink.right() > width * 4 / 5)
+                return Ink::Across;
+            if (ink.right() < width / 2)
+                return Ink::Left;
+            if (ink.left() > width / 2)
+                return Ink::Right;
+            return std::abs(ink.center().x() - width / 2) < width / 20 ? Ink::Centre : Ink::Across;
+        };
+        if (!c.header && !c.footer) {
+            // The engine's own printing, within the printer's margins.
+            EXPECT_FALSE(testsupport::inkIn(image, image.rect()).isNull());
+            continue;
+        }
+        EXPECT_FALSE(testsupport::inkIn(image, QRect(0, band, width, image.height() - 2 * band)).isNull());
+        EXPECT_EQ(placed(testsupport::inkIn(image, QRect(0, 0, width, band))), c.top);
+        EXPECT_EQ(placed(testsupport::inkIn(image, QRect(0, image.height() - band, width, band))), c.bottom);
+        if (row == 1)
+            image.save(PRINT_VIEW_SHOT_DIR "/print_view_header_footer.png");
+    }
 }
 
 }  // namespace

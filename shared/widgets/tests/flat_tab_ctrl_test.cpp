@@ -13,6 +13,7 @@
 #include "platform/sys_colors.h"
 #include "shared/widgets/flat_spin_button.h"
 #include "shared/widgets/flat_tab_ctrl.h"
+#include "shared/widgets/image_list.h"
 
 namespace shared {
 namespace {
@@ -196,6 +197,71 @@ TEST_F(FlatTabs, ItemsDataAndSelection)
     EXPECT_FALSE(tabs.DeleteItem(5));
 }
 
+// Two 16 x 16 images: a red square and a blue one inside a magenta key.
+CImageList& tabImages()
+{
+    static CImageList list = [] {
+        QImage strip(32, 16, QImage::Format_RGB32);
+        strip.fill(Qt::magenta);
+        QPainter painter(&strip);
+        painter.fillRect(0, 0, 16, 16, Qt::red);
+        painter.fillRect(20, 4, 8, 8, Qt::blue);
+        painter.end();
+        CImageList made;
+        made.Create(strip, 16, Qt::magenta);
+        return made;
+    }();
+    return list;
+}
+
+TEST_F(FlatTabs, ColourTabsDrawEachTabsImage)
+{
+    QWidget dialog;
+    dialog.resize(400, 110);
+    CColorTabCtrl colour;
+    ASSERT_TRUE(colour.Create(0x10000000, QRect(0, 0, 400, 110), &dialog, 1013));
+    colour.InsertItem(0, QStringLiteral("Бібліотека"), 0);
+    colour.InsertItem(1, QStringLiteral("Уроки"), 1);
+    colour.InsertItem(2, QStringLiteral("Учні"));
+    const int plainWidth = colour.GetItemRect(2).width();
+    const int uroky = [&] {
+        CColorTabCtrl other;
+        other.Create(0, QRect(0, 0, 400, 110), &dialog, 1);
+        other.InsertItem(0, QStringLiteral("Уроки"));
+        return other.GetItemRect(0).width();
+    }();
+    EXPECT_EQ(colour.SetImageList(&tabImages()), nullptr);
+    EXPECT_EQ(colour.GetImageList(), &tabImages());
+    EXPECT_EQ(colour.GetItemImage(1), 1);
+    EXPECT_EQ(colour.GetItemImage(2), -1);
+    EXPECT_EQ(colour.GetItemImage(3), -1);
+    // A tab with an image makes room for it; one without keeps its width.
+    EXPECT_GE(colour.GetItemRect(1).width(), uroky + 16);
+    EXPECT_EQ(colour.GetItemRect(2).width(), plainWidth);
+
+    const auto shot = [&] { return dialog.grab().toImage(); };
+    for (const int drawMode : {0, 2}) {
+        SCOPED_TRACE(drawMode);
+        colour.SetDrawMode(drawMode);
+        const QImage image = shot();
+        EXPECT_GE(pixelsNear(image, colour.GetItemRect(0), Qt::red, 8), drawMode ? 256 : 200);
+        EXPECT_EQ(pixelsNear(image, colour.GetItemRect(0), Qt::blue, 8), 0);
+        EXPECT_GE(pixelsNear(image, colour.GetItemRect(1), Qt::blue, 8), drawMode ? 64 : 50);
+        EXPECT_EQ(pixelsNear(image, colour.GetItemRect(2), Qt::red, 8) +
+                      pixelsNear(image, colour.GetItemRect(2), Qt::blue, 8), 0);
+        // The colour key is clear: the tab's own colour shows around the blue.
+        EXPECT_EQ(pixelsNear(image, dialog.rect(), Qt::magenta, 8), 0);
+    }
+    // Images follow their tabs; a changed one or a list taken away shows.
+    EXPECT_TRUE(colour.DeleteItem(0));
+    EXPECT_EQ(colour.GetItemImage(0), 1);
+    EXPECT_TRUE(colour.SetItemImage(1, 0));
+    EXPECT_FALSE(colour.SetItemImage(2, 0));
+    EXPECT_GE(pixelsNear(shot(), colour.GetItemRect(1), Qt::red, 8), 256);
+    EXPECT_EQ(colour.SetImageList(nullptr), &tabImages());
+    EXPECT_EQ(pixelsNear(shot(), dialog.rect(), Qt::red, 8), 0);
+}
+
 TEST_F(FlatTabs, OwnerDrawnModeTwoShowsItsCaptions)
 {
     CFlatTabCtrl tabs(2);
@@ -277,8 +343,9 @@ TEST_F(FlatTabs, Screenshots)
         dialog.resize(340, 110);
         CColorTabCtrl colour;
         ASSERT_TRUE(colour.Create(0x10000000, QRect(0, 0, 340, 110), &dialog, 1013));
-        colour.InsertItem(0, QStringLiteral("Бібліотека"));
-        colour.InsertItem(1, QStringLiteral("Уроки"));
+        colour.InsertItem(0, QStringLiteral("Бібліотека"), 0);
+        colour.InsertItem(1, QStringLiteral("Уроки"), 1);
+        colour.SetImageList(&tabImages());
         colour.SetDrawMode(2);
         colour.SetBkColor(kThemeBackground);
         auto* tree = new QTreeWidget(&colour);
