@@ -438,6 +438,9 @@ TEST_F(Classroom, ALessonASetAHandedInTaskAndRestartsOnBothSides)
     players[0]->close();
     EXPECT_FALSE(players[0]->running());
     EXPECT_FALSE(players[0]->withOwnHives([] { return shared::CSettings::Instance().IsUserPersonified(); }));
+    // The teacher sees it gone before it comes back (a request must not go
+    // to the closed link).
+    ASSERT_TRUE(waitFor([&] { return !joined(2, "7-А", "Іваненко Марія"); }, 20000));
     players[0]->start();
     ASSERT_TRUE(waitFor([&] { return joined(2, "7-А", "Іваненко Марія"); }, 30000));
     for (int n : {2, 3})
