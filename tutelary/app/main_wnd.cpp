@@ -154,8 +154,9 @@ CTutelaryMainWnd::CTutelaryMainWnd(std::string installRoot, CPupilStore& store, 
     m_pages->addWidget(placeholder);
     splitter->addWidget(left);
     splitter->addWidget(m_pages);
-    splitter->setStretchFactor(0, 2);
-    splitter->setStretchFactor(1, 5);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({380, 640});
     layout->addWidget(splitter, 1);
     setCentralWidget(central);
 
@@ -306,7 +307,13 @@ bool CTutelaryMainWnd::ShowPage(const std::string& reference)
 void CTutelaryMainWnd::onNavigation(bool script, const QString& target)
 {
     if (!script) {
-        ShowPage(target.toStdString());
+        if (!ShowPage(target.toStdString()))
+            return;
+        // The item of that page, when it is one of the lesson's, is marked.
+        const QString page = target.section(QLatin1Char('#'), 0, 0);
+        for (int row = 0; row < m_items->count(); ++row)
+            if (m_items->item(row)->data(kItemFileRole).toString() == page)
+                m_items->setCurrentRow(row);
         return;
     }
     // A script runs only as one of the shown page's own links.

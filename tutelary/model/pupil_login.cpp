@@ -16,7 +16,15 @@ std::string_view LoginRefusal(std::string_view className, std::string_view name)
     if (const std::string_view refusal = coursewright::NameRefusal(coursewright::TrimBlanks(className));
         !refusal.empty())
         return refusal;
-    return coursewright::NameRefusal(coursewright::TrimBlanks(name));
+    // Ukrainian names hold the apostrophe (Мар'яна, Григор'єв), typed as
+    // U+0027, U+2019 or U+02BC. The teacher's check refuses the first; a
+    // pupil's name is escaped wherever it is written as XML and made a safe
+    // folder name where it names one, so it is checked with that apostrophe
+    // in its typographic form (U+2019, in UTF-8).
+    std::string checked = coursewright::TrimBlanks(name);
+    for (std::size_t at = checked.find('\''); at != std::string::npos; at = checked.find('\'', at))
+        checked.replace(at, 1, "\xE2\x80\x99");
+    return coursewright::NameRefusal(checked);
 }
 
 bool RecordPupilLogin(std::string_view className, std::string_view name)

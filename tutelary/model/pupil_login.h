@@ -13,7 +13,8 @@ namespace tutelary {
 inline constexpr std::string_view kTeacherComputerValue = "TeacherComputer";
 
 // The key of the message refusing the class or name (both trimmed first),
-// or empty when both may be used.
+// or empty when both may be used. The name is checked as the teacher's
+// login checks one, but may hold an apostrophe (', U+2019, U+02BC).
 std::string_view LoginRefusal(std::string_view className, std::string_view name);
 
 // Writes `userPersonified` 1, `userName`, `userClass` and `IAmTeacher` 0 to

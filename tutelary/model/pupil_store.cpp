@@ -89,14 +89,52 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
     return std::move(out).str();
 }
 
+namespace {
+
+// Where the TASK element's start tag ends (its ">" outside quoted values);
+// npos when it does not.
+std::size_t startTagEnd(std::string_view taskXml)
+{
+    char quote = 0;
+    for (std::size_t at = 0; at < taskXml.size(); ++at) {
+        const char c = taskXml[at];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return at;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// The text with the place attribute of its start tag cut out (the task's
+// own text stays as it was: no second writing of the document).
+std::string withoutPlace(std::string_view taskXml)
+{
+    const std::string key = " " + std::string(kPlaceAttribute) + "=\"";
+    const std::size_t end = startTagEnd(taskXml);
+    const std::size_t at = taskXml.substr(0, end).find(key);
+    if (at == std::string_view::npos)
+        return std::string(taskXml);
+    const std::size_t close = taskXml.find('"', at + key.size());
+    if (close == std::string_view::npos || close > end)
+        return std::string(taskXml);
+    return std::string(taskXml.substr(0, at)) + std::string(taskXml.substr(close + 1));
+}
+
+}  // namespace
+
 std::optional<std::string> WithPlace(std::string_view taskXml, const TaskPlace& place)
 {
-    const std::optional<xml::Document> doc = taskDocument(taskXml);
-    if (!doc)
+    if (!taskDocument(taskXml) || taskXml.substr(0, 5) != "<TASK")
         return std::nullopt;
-    doc->root()->setAttribute(kPlaceAttribute,
-                              place.setId + "/" + platform::text::formatInt(static_cast<long long>(place.index)));
-    return doc->root()->xml();
+    std::string text = withoutPlace(taskXml);
+    text.insert(5, " " + std::string(kPlaceAttribute) + "=\"" + place.setId + "/" +
+                       platform::text::formatInt(static_cast<long long>(place.index)) + "\"");
+    return text;
 }
 
 SolvingProgram SolvingProgramOf(std::string_view taskXml)
@@ -118,8 +156,7 @@ std::optional<SavedTask> ReadSavedTask(std::string_view document)
     if (!doc)
         return std::nullopt;
     SavedTask saved;
-    const xml::Node root = *doc->root();
-    if (const std::optional<std::string> value = root.attribute(kPlaceAttribute)) {
+    if (const std::optional<std::string> value = doc->root()->attribute(kPlaceAttribute)) {
         const std::size_t slash = value->find('/');
         if (slash != std::string::npos) {
             TaskPlace place{value->substr(0, slash), 0};
@@ -130,9 +167,14 @@ std::optional<SavedTask> ReadSavedTask(std::string_view document)
                 saved.place = place;
             }
         }
-        root.removeAttribute(kPlaceAttribute);
     }
-    saved.taskXml = root.xml();
+    saved.taskXml = withoutPlace(*element);
+    // A place written in some other form stays out too.
+    if (const std::optional<xml::Document> check = taskDocument(saved.taskXml);
+        !check || check->root()->attribute(kPlaceAttribute)) {
+        doc->root()->removeAttribute(kPlaceAttribute);
+        saved.taskXml = doc->root()->xml();
+    }
     return saved;
 }
 

@@ -275,17 +275,37 @@ std::optional<std::string> SafeRelativePath(std::string_view path)
     return out;
 }
 
+namespace {
+
+// A name as the teacher's computer gets it, escaped. The teacher reads a
+// pupil's identity as Windows-1251 text, without references: the modifier
+// letter apostrophe (U+02BC), which that code page lacks, goes as the
+// typographic one (U+2019) it has, so the pupil list shows Мар'яна, not a
+// reference, and files that pupil's sets under the same name.
+std::string NameForTeacher(std::string_view name)
+{
+    constexpr std::string_view kModifierApostrophe = "\xCA\xBC";
+    constexpr std::string_view kTypographicApostrophe = "\xE2\x80\x99";
+    std::string out(name);
+    for (std::size_t at = out.find(kModifierApostrophe); at != std::string::npos;
+         at = out.find(kModifierApostrophe, at + kTypographicApostrophe.size()))
+        out.replace(at, kModifierApostrophe.size(), kTypographicApostrophe);
+    return xml::escape(out);
+}
+
+}  // namespace
+
 std::string BuildIdentityMessage(std::string_view className, std::string_view name)
 {
     return text::cp1251FromUtf8WithReferences("<cmdID>2</cmdID><data><class>" + xml::escape(className) +
-                                              "</class><name>" + xml::escape(name) + "</name></data>");
+                                              "</class><name>" + NameForTeacher(name) + "</name></data>");
 }
 
 std::string ReturnedSetPayload(std::string_view setId, std::string_view className, std::string_view name,
                                const std::vector<std::string>& taskXml)
 {
     std::string payload = "<TASKS fromTeacher=\"1\" TasksID=\"" + xml::escape(setId) + "\" ClassName=\"" +
-                          xml::escape(className) + "\" UserName=\"" + xml::escape(name) + "\">";
+                          xml::escape(className) + "\" UserName=\"" + NameForTeacher(name) + "\">";
     for (const std::string& task : taskXml)
         payload += task;
     payload += "</TASKS>";

@@ -4,8 +4,10 @@
 // hives, data and endpoint folders, connecting from 127.0.0.2 and .3, the
 // teacher's computer set in its machine hive). Both join the pupil list; a
 // group lesson reaches both (its task file kept in each pupil's folder); a
-// set of two tasks reaches both; a save handed to one player as Stepwell
-// hands it goes back into its set and place; the teacher's request files
+// set of two tasks reaches both; one pupil, whose player and Stepwell are
+// shown on Qt's VNC platform, opens a task with "Розв'язати", has the kernel
+// make a step and hands it in: it goes back into its set and place; the
+// teacher's request files
 // that pupil's saved task and the other's as received; the teacher's program
 // started again gets both back; a player started again still holds its set
 // and save, and ends logged out.
@@ -43,6 +45,8 @@
 #include "shared/programs.h"
 #include "shared/settings.h"
 #include "shared/widgets/xlist_ctrl.h"
+#include "testsupport/process_maps.h"
+#include "testsupport/remote_viewer.h"
 #include "testsupport/temp_dir.h"
 #include "tutelary/model/pupil_store.h"
 
@@ -122,7 +126,9 @@ public:
     std::string machineHive() const { return m_dir.path() + "machine.ini"; }
     std::string messageLog() const { return m_dir.path() + "messages.log"; }
 
-    void start()
+    // This computer's environment for a program, shown offscreen or, with
+    // a port, on Qt's VNC platform.
+    QProcessEnvironment environment(int screenPort = 0) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_CONFIG_HOME", QString::fromStdString(m_dir.path() + "config"));
@@ -130,10 +136,20 @@ public:
         environment.insert("TESSALY_IPC_DIR", QString::fromStdString(m_dir.path() + "ipc"));
         environment.insert("TESSALY_MACHINE_HIVE", QString::fromStdString(machineHive()));
         environment.insert("TESSALY_MESSAGE_LOG", QString::fromStdString(messageLog()));
+        environment.insert("QT_QPA_PLATFORM", screenPort > 0
+                                                  ? QStringLiteral("vnc:size=1024x768:port=%1").arg(screenPort)
+                                                  : QStringLiteral("offscreen"));
+        return environment;
+    }
+    // Shows the player on Qt's VNC platform at that port from its next start.
+    void showOn(int screenPort) { m_screenPort = screenPort; }
+
+    void start()
+    {
+        QProcessEnvironment environment = this->environment(m_screenPort);
         environment.insert("TUTELARY_BIND_ADDRESS", QString::fromStdString("127.0.0." + std::to_string(m_n)));
         environment.insert("TUTELARY_TEST_LOGIN_CLASS", QString::fromStdString(m_className));
         environment.insert("TUTELARY_TEST_LOGIN_NAME", QString::fromStdString(m_name));
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
         m_process.start(QString::fromStdString(kInstallRoot + "kernel/bin/Tutelary"), {});
@@ -160,6 +176,21 @@ public:
         }
     }
     bool running() const { return m_process.state() != QProcess::NotRunning; }
+    long long pid() const { return m_process.processId(); }
+    // A second start on the same computer: its exit code (it only brings
+    // the first one forward).
+    int startAgain()
+    {
+        QProcess second;
+        second.setProcessEnvironment(m_process.processEnvironment());
+        second.start(m_process.program(), {});
+        if (!second.waitForFinished(20000)) {
+            second.kill();
+            second.waitForFinished(5000);
+            return -1;
+        }
+        return second.exitCode();
+    }
 
     // What the player keeps, read as it reads it at start.
     CPupilStore kept() const
@@ -171,6 +202,7 @@ public:
 
 private:
     int m_n;
+    int m_screenPort = 0;
     std::string m_className;
     std::string m_name;
     testsupport::TempDir m_dir;
@@ -278,13 +310,24 @@ protected:
 TEST_F(Classroom, ALessonASetAHandedInTaskAndRestartsOnBothSides)
 {
     players.push_back(std::make_unique<Player>(2, "7-А", "Іваненко Марія"));
-    players.push_back(std::make_unique<Player>(3, "7-А", "Петренко Тарас"));
+    players.push_back(std::make_unique<Player>(3, "7-А", "Мар'яна Коваль"));
+    const int playerPort = testsupport::freePort();
+    const int stepwellPort = testsupport::freePort();
+    ASSERT_TRUE(playerPort > 0 && stepwellPort > 0 && playerPort != stepwellPort);
+    players[0]->showOn(playerPort);
     for (auto& player : players)
         player->start();
-    ASSERT_TRUE(waitFor([&] { return joined(2, "7-А", "Іваненко Марія") && joined(3, "7-А", "Петренко Тарас"); }, 60000));
-    // Logged in for the solving programs.
-    for (const auto& player : players)
+    testsupport::RemoteViewer playerScreen;
+    ASSERT_TRUE(playerScreen.connect(playerPort, 15s));
+    ASSERT_TRUE(waitFor([&] { return joined(2, "7-А", "Іваненко Марія") && joined(3, "7-А", "Мар'яна Коваль"); }, 60000));
+    // Logged in for the solving programs; no web engine before a page.
+    for (const auto& player : players) {
         EXPECT_EQ(player->withOwnHives([] { return shared::CSettings::Instance().IsUserPersonified(); }), true);
+        EXPECT_EQ(testsupport::webEngineAndGlLibrariesMapped(player->pid()), std::vector<std::string>{});
+    }
+    // A second start leaves the first running and joined.
+    EXPECT_EQ(players[0]->startAgain(), 0);
+    EXPECT_TRUE(players[0]->running());
 
     // A group lesson: both get it, with the teacher's task file.
     CPupilDlg* list = frame->pupilDlg();
@@ -330,23 +373,35 @@ TEST_F(Classroom, ALessonASetAHandedInTaskAndRestartsOnBothSides)
         EXPECT_EQ(kept.FindSet(id)->teacher, "Вчитель Тест");
     }
 
-    // The first pupil's save of the set's second task, as Stepwell hands it
-    // back: the task it was given (its place on it) with the pupil's steps.
-    const std::optional<std::string> given =
-        WithPlace(players[0]->kept().FindSet(id)->tasks[1].received.xml, {id, 1});
-    ASSERT_TRUE(given);
-    std::string saved = *given;
-    saved.insert(saved.rfind("</TASK>"),
-                 "<SOLUTION><STEP type=\"single\" id=\"1\" result=\"-1\" executor=\"2\"><DESCRIPTION></DESCRIPTION>"
-                 "<EXPR><math><mi>y</mi></math></EXPR></STEP></SOLUTION>");
-    saved = "<?xml version='1.0'?>\n<?xml-stylesheet type=\"text/xsl\" href=\"task.xslt\"?>" + saved;
-    ASSERT_EQ(players[0]->withOwnHives([&] {
-        return platform::ipc::sendCopyData(shared::WindowClassName(shared::ProgramKind::Tutelary),
-                                           shared::CopyDataCode::SavedFormulaTask, saved);
-    }),
-              platform::ipc::SendResult::Received);
-    ASSERT_TRUE(waitFor([&] { return players[0]->kept().FindSet(id)->tasks[1].saved.has_value(); }, 10000));
+    // The first pupil solves the set's first task in the installed Stepwell,
+    // both shown on screens of their own: "Розв'язати" opens it there (code
+    // 1), "Почати розв'язування" has the kernel make the first step and
+    // "Зберегти й надіслати" hands it back to the player (code 6).
+    QProcess stepwell;
+    QProcessEnvironment stepwellEnvironment = players[0]->environment(stepwellPort);
+    testsupport::TempDir stepwellDir;
+    stepwellEnvironment.insert("TESSALY_MESSAGE_LOG", QString::fromStdString(stepwellDir.path() + "messages.log"));
+    stepwell.setProcessEnvironment(stepwellEnvironment);
+    stepwell.setProcessChannelMode(QProcess::ForwardedChannels);
+    stepwell.start(QString::fromStdString(kInstallRoot + "kernel/bin/Stepwell"), {});
+    ASSERT_TRUE(stepwell.waitForStarted(10000));
+    testsupport::RemoteViewer stepwellScreen;
+    ASSERT_TRUE(stepwellScreen.connect(stepwellPort, 15s));
+    ASSERT_TRUE(waitFor([&] { return players[0]->withOwnHives([] {
+        return platform::ipc::exists(shared::WindowClassName(shared::ProgramKind::Stepwell), 200ms); }); }, 15000));
+    // The maximised player on 1024 x 768: the set's first task, then the button.
+    playerScreen.click(150, 423);
+    playerScreen.click(327, 733);
+    QTest::qWait(1000);
+    stepwellScreen.click(163, 40);  // Почати розв'язування
+    stepwellScreen.click(27, 40);   // Зберегти й надіслати
+    ASSERT_TRUE(waitFor([&] { return players[0]->kept().FindSet(id)->tasks[0].saved.has_value(); }, 10000))
+        << testsupport::readFile(players[0]->messageLog());
     EXPECT_TRUE(players[0]->kept().HasUnsentSaves());
+    EXPECT_NE(players[0]->kept().FindSet(id)->tasks[0].saved->find("<STEP"), std::string::npos);
+    EXPECT_EQ(testsupport::readFile(stepwellDir.path() + "messages.log"), "");
+    stepwell.terminate();
+    EXPECT_TRUE(stepwell.waitForFinished(10000));
 
     // The teacher asks: both sets are filed, the first with its steps.
     const auto request = [&] {
@@ -361,32 +416,43 @@ TEST_F(Classroom, ALessonASetAHandedInTaskAndRestartsOnBothSides)
     request();
     const std::string pupilFolder = places().KrFolder() + id + "/7-А/";
     ASSERT_TRUE(waitFor([&] { return fs::exists(pupilFolder + "Іваненко Марія/task2.xml") &&
-                                     fs::exists(pupilFolder + "Петренко Тарас/task2.xml"); }, 20000));
-    EXPECT_NE(testsupport::readFile(pupilFolder + "Іваненко Марія/task2.xml").find("<SOLUTION>"), std::string::npos);
-    EXPECT_EQ(testsupport::readFile(pupilFolder + "Іваненко Марія/task2.xml").find("pupilPlace"), std::string::npos);
-    EXPECT_EQ(testsupport::readFile(pupilFolder + "Петренко Тарас/task2.xml").find("<SOLUTION>"), std::string::npos);
-    EXPECT_NE(testsupport::readFile(pupilFolder + "Іваненко Марія/task1.xml").find("<CONDITION>"), std::string::npos);
+                                     fs::exists(pupilFolder + "Мар'яна Коваль/task2.xml"); }, 20000));
+    const std::string solved = testsupport::readFile(pupilFolder + "Іваненко Марія/task1.xml");
+    EXPECT_NE(solved.find("<STEP"), std::string::npos) << solved;
+    EXPECT_NE(solved.find("<mn>7</mn>"), std::string::npos) << solved;
+    EXPECT_EQ(solved.find("pupilPlace"), std::string::npos);
+    EXPECT_EQ(testsupport::readFile(pupilFolder + "Мар'яна Коваль/task1.xml").find("<STEP"), std::string::npos);
+    EXPECT_EQ(testsupport::readFile(pupilFolder + "Іваненко Марія/task2.xml").find("<STEP"), std::string::npos);
+    const xml::Document toc = xml::Document::loadFile(places().TocPath());
+    EXPECT_TRUE(xml::selectSingle(toc.node(), "//THEME[@title = $t]", {{"t", "Мар'яна Коваль"}}));
+    EXPECT_NE(testsupport::readFile(pupilFolder + "Іваненко Марія/task2.xml").find("<CONDITION>"), std::string::npos);
     ASSERT_TRUE(waitFor([&] { return !players[0]->kept().HasUnsentSaves(); }, 10000));
 
     // The teacher's program starts again mid-lesson: both come back.
     frame.reset();
     startTeacher();
-    ASSERT_TRUE(waitFor([&] { return joined(2, "7-А", "Іваненко Марія") && joined(3, "7-А", "Петренко Тарас"); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return joined(2, "7-А", "Іваненко Марія") && joined(3, "7-А", "Мар'яна Коваль"); }, 30000));
 
     // A player closed and started again holds its set and its save, and
     // answers the next request with them.
     players[0]->close();
     EXPECT_FALSE(players[0]->running());
     EXPECT_FALSE(players[0]->withOwnHives([] { return shared::CSettings::Instance().IsUserPersonified(); }));
+    // The teacher sees it gone before it comes back (a request must not go
+    // to the closed link).
+    ASSERT_TRUE(waitFor([&] { return !joined(2, "7-А", "Іваненко Марія"); }, 20000));
     players[0]->start();
     ASSERT_TRUE(waitFor([&] { return joined(2, "7-А", "Іваненко Марія"); }, 30000));
     for (int n : {2, 3})
         frame->pupilDlg()->SetPupilCheck(rowOf(n), CPupilDlg::ColCheck, 1);
     request();
-    ASSERT_TRUE(waitFor([&] { return fs::exists(pupilFolder + "Іваненко Марія/task2.1.xml"); }, 20000));
-    EXPECT_NE(testsupport::readFile(pupilFolder + "Іваненко Марія/task2.1.xml").find("<SOLUTION>"), std::string::npos);
+    ASSERT_TRUE(waitFor([&] { return fs::exists(pupilFolder + "Іваненко Марія/task1.1.xml"); }, 20000));
+    EXPECT_EQ(testsupport::readFile(pupilFolder + "Іваненко Марія/task1.1.xml"), solved);
     for (const auto& player : players)
         EXPECT_EQ(testsupport::readFile(player->messageLog()), "");
+    // The desktop session's end stops a player as a close does.
+    players[1]->stop();
+    EXPECT_FALSE(players[1]->withOwnHives([] { return shared::CSettings::Instance().IsUserPersonified(); }));
 }
 
 }  // namespace

@@ -241,6 +241,26 @@ TEST(PupilMessages, TheTeachersSideReadsThemAsSent)
     ASSERT_TRUE(who);
     EXPECT_EQ(who->className, "7-А");
     EXPECT_EQ(platform::xml::unescape(who->name), "Іван <Петренко> & Ко");
+    // Each apostrophe a pupil's name may hold reaches the teacher as one
+    // Windows-1251 has, in the identity and in a returned set alike.
+    const std::vector<std::pair<std::string, std::string>> apostrophes = {
+        {"Мар'яна Коваль", "Мар'яна Коваль"},
+        {"Григор\u2019єв", "Григор\u2019єв"},
+        {"Мар\u02BCяна Об\u02BCєднана", "Мар\u2019яна Об\u2019єднана"},
+    };
+    for (const auto& [typed, seen] : apostrophes) {
+        const std::vector<std::string> sent = teacher.Append(BuildIdentityMessage("7-А", typed));
+        ASSERT_EQ(sent.size(), 1u);
+        const std::optional<coursewright::PupilIdentity> read =
+            coursewright::ReadPupilIdentity(coursewright::ParseNetMessage(sent[0]).payload);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->name, seen);
+        const std::vector<std::string> set = teacher.Append(BuildReturnedSetMessage("12", "7-А", typed, {}));
+        ASSERT_EQ(set.size(), 1u);
+        const platform::xml::Document tasks =
+            platform::xml::Document::loadText(coursewright::ParseNetMessage(set[0]).payload);
+        EXPECT_EQ(tasks.root()->attribute("UserName"), seen);
+    }
 
     // A character Windows-1251 lacks goes as a reference.
     const std::string wire = BuildReturnedSetMessage("12", "7-А", "Іван", {"<TASK num=\"1\" title=\"x ≤ 1\"/>", "<TASK num=\"2\" title=\"b\"/>"});

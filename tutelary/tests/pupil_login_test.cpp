@@ -13,7 +13,7 @@ namespace {
 
 namespace registry = platform::registry;
 
-TEST(PupilLogin, NamesAreRefusedAsTheTeachersLoginRefusesThem)
+TEST(PupilLogin, NamesAreRefusedAsTheTeachersLoginRefusesThemButMayHoldAnApostrophe)
 {
     struct Case {
         std::string className;
@@ -23,7 +23,14 @@ TEST(PupilLogin, NamesAreRefusedAsTheTeachersLoginRefusesThem)
     const std::vector<Case> cases = {
         {"7-А", "Іваненко Марія", ""},
         {" 8-Б ", " Ґудзь Єва ", ""},
-        {"7-А", "O'Brien", "erValidXmlStr"},
+        {"7-А", "Мар'яна Коваль", ""},
+        {"7-А", "Григор\u2019єв Іван", ""},
+        {"7-А", "Мар\u02BCяна", ""},
+        {"7'А", "Марія", "erValidXmlStr"},
+        {"7-А", "Мар'яна\x01", "erValidXmlStr"},
+        {"7-А", "../Мар'яна", "erValidXmlStr"},
+        {"7-А", "Мар'яна/..", "erValidXmlStr"},
+        {"7-А", "Мар\"яна", "erValidXmlStr"},
         {"", "Марія", "erEmptyPerson"},
         {"7-А", "   ", "erEmptyPerson"},
         {"7-А", "../Марія", "erValidXmlStr"},
@@ -52,6 +59,11 @@ TEST(PupilLogin, ALoginLetsTheSolvingProgramsStartAndTheEndStopsThem)
     EXPECT_FALSE(settings.IsTeacher());
     EXPECT_EQ(settings.GetUserClass(), "7-А");
     EXPECT_EQ(settings.GetUserName(), "Іваненко Марія");
+    // Every apostrophe is kept in the hive as typed.
+    for (const std::string name : {"Мар'яна Коваль", "Григор\u2019єв", "Мар\u02BCяна"}) {
+        ASSERT_TRUE(RecordPupilLogin("7-А", name));
+        EXPECT_EQ(settings.GetUserName(), name);
+    }
 
     RecordPupilLogout();
     EXPECT_FALSE(settings.IsUserPersonified());

@@ -111,7 +111,7 @@ TEST(PupilStore, SetsSavesAndLessonsAreKeptAndReadBack)
     ASSERT_EQ(returned->size(), 2u);
     EXPECT_EQ((*returned)[0], set->tasks[0].received.xml);
     EXPECT_NE((*returned)[1].find("<SOLUTION>"), std::string::npos);
-    EXPECT_NE((*returned)[1].find("num=\"2\""), std::string::npos);
+    EXPECT_NE((*returned)[1].find("num=\"2\" title=\"Друга\""), std::string::npos);
     EXPECT_EQ((*returned)[1].find("<?xml"), std::string::npos);
     EXPECT_FALSE(again.ReturnedTasks("13"));
     again.MarkReturned("12");

@@ -1,0 +1,140 @@
+// The pupil's window over loopback against a teacher of the tests: a
+// teacher's script navigation is followed only when it is a link of the page
+// shown (anything else is logged and the page stays), and closing with saves
+// the teacher has not asked for asks first and keeps them either way.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <utility>
+
+#include "coursewright/net/pupil_messages.h"
+#include "coursewright/tests/pupil_sim/loopback_teacher.h"
+#include "platform/html/html_view.h"
+#include "platform/message_box.h"
+#include "shared/language.h"
+#include "shared/net/net_log.h"
+#include "testsupport/temp_dir.h"
+#include "tutelary/app/main_wnd.h"
+#include "tutelary/model/pupil_session.h"
+
+namespace tutelary {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using coursewright::pupil_sim::LoopbackConnection;
+using coursewright::pupil_sim::LoopbackTeacher;
+
+template <typename F>
+auto whileEventsRun(F step)
+{
+    std::future<decltype(step())> result = std::async(std::launch::async, step);
+    while (result.wait_for(0ms) != std::future_status::ready)
+        QTest::qWait(5);
+    return result.get();
+}
+
+void writeFile(const std::string& path, const std::string& text)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A pupil's window joined to a teacher of the tests, over a root of pages:
+// a.html links to b.html; b.html links nowhere.
+class PupilWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(shared::LoadLanguageFile(std::string(STAGE_DIR) + "/kernel/data/lang/ua/tutelary.lng"));
+        shared::SetNetLogFileName(dir.path() + "netlog.log");
+        writeFile(root() + "pages/a.html",
+                  "<html><body><a id=\"next\" href=\"b.html\">Далі</a> <a href=\"#top\">Угору</a></body></html>");
+        writeFile(root() + "pages/b.html", "<html><body>Друга</body></html>");
+        writeFile(root() + "pages/c.html", "<html><body>Третя</body></html>");
+        session.Start();
+        window = std::make_unique<CTutelaryMainWnd>(root(), store, session);
+        window->show();
+        link = whileEventsRun([&] { return teacher.accept(); });
+        ASSERT_TRUE(link);
+        ASSERT_TRUE(whileEventsRun([&] { return link->readMessages(1); }));
+    }
+    void TearDown() override
+    {
+        platform::setMessageRecorder(nullptr);
+        window.reset();
+    }
+    // The page view, once a page was shown.
+    platform::html::HtmlView* page() const { return std::as_const(*window).pageView(); }
+    std::string root() const { return dir.path() + "root/"; }
+    std::string shown() const
+    {
+        return page() ? page()->url().toLocalFile().toStdString() : std::string();
+    }
+    std::string netLog() const { return testsupport::readFile(dir.path() + "netlog.log"); }
+
+    testsupport::TempDir dir;
+    LoopbackTeacher teacher;
+    CPupilStore store{dir.path() + "pupil/"};
+    CPupilSession session{store, "7-А", "Мар'яна Коваль",
+                          SessionOptions{"127.0.0.1", teacher.port(), "127.0.0.2", 100ms, 2000ms}};
+    std::unique_ptr<CTutelaryMainWnd> window;
+    std::unique_ptr<LoopbackConnection> link;
+};
+
+TEST_F(PupilWindow, AScriptNavigationRunsOnlyAsALinkOfTheShownPage)
+{
+    // Before any page there is nothing to run it in: logged.
+    ASSERT_TRUE(link->send(coursewright::BuildLessonNavigationMessage(true, "b.html")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return netLog().find("b.html") != std::string::npos; }, 5000));
+    EXPECT_EQ(page(), nullptr);
+
+    ASSERT_TRUE(link->send(coursewright::BuildLessonNavigationMessage(false, "pages/a.html")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == root() + "pages/a.html"; }, 20000));
+    QTest::qWait(500);
+    // Neither a page the shown one does not link to nor a script runs.
+    for (const char* target : {"c.html", "javascript:location.href='c.html'", "../pages/c.html"}) {
+        ASSERT_TRUE(link->send(coursewright::BuildLessonNavigationMessage(true, target)));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return netLog().find(std::string("no link of the page ignored: ") + target) != std::string::npos; },
+            10000))
+            << target << "\n" << netLog();
+    }
+    EXPECT_EQ(shown(), root() + "pages/a.html");
+    // The page's own link is followed.
+    ASSERT_TRUE(link->send(coursewright::BuildLessonNavigationMessage(true, "b.html")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == root() + "pages/b.html"; }, 10000)) << netLog();
+}
+
+TEST_F(PupilWindow, ClosingWithSavesTheTeacherHasNotAskedForAsksAndKeepsThem)
+{
+    platform::MessageRecorder messages;
+    platform::setMessageRecorder(&messages);
+    ASSERT_TRUE(link->send(coursewright::BuildTaskSetMessage(
+        "Тема", 31, "Петро", "<TASK id=\"1\" num=\"1\" title=\"Перша\"><CONDITION><TEXT>a</TEXT></CONDITION></TASK>")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.FindSet("31") != nullptr; }, 5000));
+    ASSERT_TRUE(store.SaveTask({"31", 0}, "<TASK id=\"1\" num=\"1\" title=\"Перша\"><SOLUTION/></TASK>"));
+    ASSERT_TRUE(store.HasUnsentSaves());
+
+    // "Ні": the window stays; "Так": it closes. The save stays kept.
+    messages.answers = {platform::MessageAnswer::No, platform::MessageAnswer::Yes};
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->close());
+    ASSERT_EQ(messages.messages.size(), 2u);
+    for (const platform::MessageRecord& message : messages.messages)
+        EXPECT_EQ(message.text, shared::GetLangString("unsentOnClose"));
+    CPupilStore again(dir.path() + "pupil/");
+    again.Load();
+    ASSERT_NE(again.FindSet("31"), nullptr);
+    EXPECT_TRUE(again.HasUnsentSaves());
+    EXPECT_NE(again.FindSet("31")->tasks[0].saved.value_or("").find("<SOLUTION/>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tutelary
