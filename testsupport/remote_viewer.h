@@ -2,6 +2,7 @@
 // Driving an installed program shown on Qt's VNC platform
 // (QT_QPA_PLATFORM=vnc:size=1024x768:port=N) as a user's hands would: a free
 // port for it, and a viewer's connection that clicks and types.
+#include <QPoint>
 #include <QTest>
 
 #include <arpa/inet.h>
@@ -40,6 +41,8 @@ class RemoteViewer {
 public:
     static constexpr std::uint32_t kReturn = 0xFF0D;
     static constexpr std::uint32_t kDown = 0xFF54;
+    static constexpr std::uint32_t kTab = 0xFF09;
+    static constexpr std::uint32_t kSpace = 0x20;
 
     ~RemoteViewer()
     {
@@ -92,6 +95,8 @@ public:
         }
         QTest::qWait(300);
     }
+
+    void click(QPoint at) { click(at.x(), at.y()); }
 
     // A key pressed and let go.
     void key(std::uint32_t keysym)

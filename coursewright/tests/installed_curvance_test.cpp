@@ -27,7 +27,7 @@
 #include "coursewright/tests/installed_copy.h"
 #include "coursewright/tests/modal_steps.h"
 #include "coursewright/views/chapter_view.h"
-#include "curvance/tests/remote_viewer.h"
+#include "testsupport/remote_viewer.h"
 #include "curvance/tests/screen_points.h"
 #include "platform/ipc/ipc.h"
 #include "platform/message_box.h"
@@ -38,7 +38,7 @@ namespace coursewright {
 namespace {
 
 namespace xml = platform::xml;
-using curvance::test::RemoteViewer;
+using testsupport::RemoteViewer;
 using test::answerNumber;
 using test::waitFor;
 using test::whenModal;
@@ -63,7 +63,7 @@ protected:
     {
         testsupport::resetHives();
         ASSERT_NO_FATAL_FAILURE(installed.Make(dir.path()));
-        port = curvance::test::freePort();
+        port = testsupport::freePort();
         ASSERT_GT(port, 0);
         log = dir.file("messages.log");
         // What the programs the frame starts inherit.
