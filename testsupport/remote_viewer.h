@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 
 namespace testsupport {
 
@@ -66,7 +65,7 @@ public:
             m_fd = -1;
             if (std::chrono::steady_clock::now() >= deadline)
                 return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            QTest::qWait(100);  // events keep running: the program may be started from them
         }
         std::array<char, 12> version{};
         if (!read(version.data(), version.size()) || std::string(version.data(), 4) != "RFB ")

@@ -292,14 +292,15 @@ TEST_F(Frame, HelpToolsAndAbout)
     action(kCmdDictionary)->trigger();
     action(kCmdMethodicalNotes)->trigger();
     action(kCmdUserManual)->trigger();
-    EXPECT_EQ(shell.calls.size(), 1u);
-    ASSERT_EQ(messages.messages.size(), 4u);
+    // The module's dictionary is compiled with the build and staged; the
+    // help documents are written by the install, which this root lacks.
+    ASSERT_EQ(shell.calls.size(), 2u);
+    EXPECT_EQ(shell.calls[1].target, root->path() + "modules/tessaly/doc/Lexivane.chm");
+    ASSERT_EQ(messages.messages.size(), 3u);
     EXPECT_EQ(messages.messages[0].text, "Файл довідки не знайдено:\n" + teacher + "LessonPlaning.doc");
     EXPECT_EQ(messages.messages[0].parent, frame.get());
-    EXPECT_EQ(messages.messages[1].text,
-              "Файл довідки не знайдено:\n" + root->path() + "modules/tessaly/doc/Lexivane.chm");
+    EXPECT_EQ(messages.messages[1].text.rfind("Файл довідки не знайдено:\n" + root->path() + "kernel/doc/", 0), 0u);
     EXPECT_EQ(messages.messages[2].text.rfind("Файл довідки не знайдено:\n" + root->path() + "kernel/doc/", 0), 0u);
-    EXPECT_EQ(messages.messages[3].text.rfind("Файл довідки не знайдено:\n" + root->path() + "kernel/doc/", 0), 0u);
 
     // About: a modal box over the frame.
     bool shown = false;
