@@ -66,6 +66,85 @@ PupilMessage ParseNetMessage(std::string_view message)
     return result;
 }
 
+namespace {
+
+void appendUtf8(std::string& out, char32_t code)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// The character a reference names: the five predefined entities and decimal or
+// hexadecimal character references of printable characters; none otherwise.
+std::optional<char32_t> referencedCharacter(std::string_view name)
+{
+    static constexpr std::pair<std::string_view, char32_t> kEntities[] = {
+        {"amp", U'&'}, {"lt", U'<'}, {"gt", U'>'}, {"quot", U'"'}, {"apos", U'\''}};
+    for (const auto& [entity, character] : kEntities)
+        if (name == entity)
+            return character;
+    if (name.size() < 2 || name[0] != '#')
+        return std::nullopt;
+    const bool hex = name[1] == 'x' || name[1] == 'X';
+    const std::string_view digits = name.substr(hex ? 2 : 1);
+    if (digits.empty() || digits.size() > 8)
+        return std::nullopt;
+    char32_t code = 0;
+    for (const char c : digits) {
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit < 0)
+            return std::nullopt;
+        code = code * (hex ? 16 : 10) + static_cast<char32_t>(digit);
+    }
+    if (code < 0x20 || code == 0x7F || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+        return std::nullopt;
+    return code;
+}
+
+// A pupil's program writes the markup characters escaped and what Windows-1251
+// cannot hold as character references: the class and name read back as typed.
+std::string ReferencesRead(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '&') {
+            const std::size_t semi = text.find(';', i + 1);
+            if (semi != npos && semi - i <= 12) {
+                if (const auto code = referencedCharacter(text.substr(i + 1, semi - i - 1))) {
+                    appendUtf8(out, *code);
+                    i = semi + 1;
+                    continue;
+                }
+            }
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
+}  // namespace
+
 std::optional<PupilIdentity> ReadPupilIdentity(std::string_view text)
 {
     const std::size_t data = text.find(kDataOpen);
@@ -81,7 +160,7 @@ std::optional<PupilIdentity> ReadPupilIdentity(std::string_view text)
     const std::optional<std::string_view> name = partBetween(text, "<name>", "</name>", after, end, after);
     if (!name)
         return std::nullopt;
-    return PupilIdentity{std::string(*className), std::string(*name)};
+    return PupilIdentity{ReferencesRead(*className), ReferencesRead(*name)};
 }
 
 int FindPupilRow(const std::vector<PupilRow>& rows, std::string_view peerName)

@@ -83,6 +83,12 @@ TEST(PupilIdentityRules, ClassThenNameInsideTheData)
         {"<data><class>7</class><name>n</data></name>", std::nullopt},
         {"<data><class>7<name>n</name></data>", std::nullopt},
         {"<data>\x98</data>", std::nullopt},
+        // Escaped markup and character references read back as the pupil typed.
+        {"<data><class>7-&#1040;</class><name>A &amp; B &lt;C&gt; Мар&#x2BC;яна</name></data>",
+         PupilIdentity{"7-А", "A & B <C> Марʼяна"}},
+        // What is no printable character stays as written.
+        {"<data><class>7</class><name>&#10;&#xD800;&#99999999;&bogus;&#;&</name></data>",
+         PupilIdentity{"7", "&#10;&#xD800;&#99999999;&bogus;&#;&"}},
         {"", std::nullopt},
     };
     for (const IdentityCase& c : cases) {
