@@ -329,6 +329,11 @@ TEST(ReadOnlyInstall, EveryProgramWorksForAnUnprivilegedUserAndTheTreeStaysAsIns
     const bool setpriv = fs::exists("/usr/bin/setpriv") || fs::exists("/bin/setpriv");
     if (asRoot && !setpriv)
         GTEST_SKIP() << "run as root without setpriv: no unprivileged user to run the programs as";
+    // The web engine of an unprivileged user keeps its shared memory in
+    // /dev/shm, which a machine gives every user (a bare chroot may not).
+    struct stat shm {};
+    if (asRoot && (::stat("/dev/shm", &shm) != 0 || (shm.st_mode & S_IWOTH) == 0 || (shm.st_mode & S_IXOTH) == 0))
+        GTEST_SKIP() << "/dev/shm is not open to every user here: no web page can be shown to an unprivileged user";
     // Read-only for everyone; the teachers' library the group's (nogroup
     // standing for it when run as root), setgid.
     changeModes(root, 0222, 0, 0);
