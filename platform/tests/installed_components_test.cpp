@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -46,7 +47,7 @@ struct Class {
     CLSID clsid;
     IID iid;
     const char* interfaceName;
-    std::vector<Member> members;  // the published rows this class must serve
+    std::vector<Member> members;  // the published rows: what this class serves, all of it
 };
 struct EventRow {
     DISPID id;
@@ -72,6 +73,30 @@ const std::vector<Component>& components()
     using K = Kind;
     namespace pw = constructions::plotwise;
     namespace tr = constructions::tickrule;
+    // The persistent classes' text (dispid 200) and the members every graph
+    // construction shares, ahead of its own from dispid 57.
+    static const Member kXml{200, "xml", K::Property, 1};
+    const auto construction = [](std::vector<Member> own) {
+        std::vector<Member> rows = {kXml,
+                                    {1, "Name", K::Property, 1},
+                                    {2, "Color", K::Property, 1},
+                                    {3, "Draw", K::Method, 2},
+                                    {4, "Visible", K::Property, 1},
+                                    {5, "Task", K::Property, 1},
+                                    {6, "ShowName", K::Property, 1},
+                                    {7, "getFunctionValue", K::Method, 2},
+                                    {8, "Init", K::Method, 1},
+                                    {9, "LineWidth", K::Property, 1},
+                                    {12, "IntervalLeft", K::Property, 1},
+                                    {13, "IntervalLeftIsInfinite", K::Property, 1},
+                                    {14, "IntervalRight", K::Property, 1},
+                                    {15, "IntervalRightIsInfinite", K::Property, 1},
+                                    {16, "UseInterval", K::Property, 1}};
+        rows.insert(rows.end(), own.begin(), own.end());
+        return rows;
+    };
+    static const std::vector<Member> kCurveABCD = {
+        {57, "A", K::Property, 1}, {58, "b", K::Property, 1}, {59, "C", K::Property, 1}, {60, "D", K::Property, 1}};
     static const std::vector<Component> table = {
         {"Formavel.so",
          formula::control::LIBID_Formavel,
@@ -154,27 +179,85 @@ const std::vector<Component>& components()
            pw::IID_ITasks,
            "ITasks",
            // GetNext and GetPrev answer the task (their out parameter).
-           {{1, "Add", K::Method, 1}, {2, "Remove", K::Method, 1}, {3, "RemoveAll", K::Method, 0},
+           {kXml, {1, "Add", K::Method, 1}, {2, "Remove", K::Method, 1}, {3, "RemoveAll", K::Method, 0},
             {4, "MoveFirst", K::Method, 0}, {5, "MoveLast", K::Method, 0}, {6, "GetNext", K::Method, 0},
-{7, "GetPrev", K::Method, 0}, {8, "hWND", K::Property, 1}, {9, "ActiveTask", K::Property, 1},
+            {7, "GetPrev", K::Method, 0}, {8, "hWND", K::Property, 1}, {9, "ActiveTask", K::Property, 1},
             {10, "Init", K::Method, 1}, {11, "hDc", K::Property, 1}}},
-          {pw::CLSID_Task, pw::IID_ITask, "ITask", {}},
-          {pw::CLSID_PointConstruction, pw::IID_IPointConstruction, "IPointConstruction", {}},
+          {pw::CLSID_Task,
+           pw::IID_ITask,
+           "ITask",
+           // The conversions and the rectangles write their doubles in place
+           // (in/out arguments); CreateConstructionFromXml answers its object.
+           {kXml,
+            {1, "Add", K::Method, 1},
+            {2, "Remove", K::Method, 1},
+            {3, "RemoveAll", K::Method, 0},
+            {4, "MoveFirst", K::Method, 0},
+            {5, "MoveLast", K::Method, 0},
+            {6, "GetNext", K::Method, 0},
+            {7, "GetPrev", K::Method, 0},
+            {8, "Draw", K::Method, 2},
+            {9, "Update", K::Method, 1},
+            {10, "Tasks", K::Property, 1},
+            {11, "AbscissName", K::Property, 1},
+            {12, "OrdinateName", K::Property, 1},
+            {13, "AbscissScale", K::Property, 1},
+            {14, "OrdinateScale", K::Property, 1},
+            {15, "ClientOriginPointX", K::Property, 1},
+            {16, "ClientOriginPointY", K::Property, 1},
+            {17, "convertPointFromWorldToClient", K::Method, 2},
+            {18, "MoveTo", K::Method, 2},
+            {19, "Get_ClientRect", K::Method, 4},
+            {20, "ShowGrid", K::Property, 1},
+            {21, "Name", K::Property, 1},
+            {22, "convertPointFromClientToWorld", K::Method, 2},
+            {23, "convertPieceFromWorldToClient", K::Method, 2},
+            {24, "convertPieceFromClientToWorld", K::Method, 2},
+            {25, "tabulate", K::Method, 7},
+            {26, "tabulateAll", K::Method, 3},
+            {27, "Init", K::Method, 1},
+            {28, "Get_WorldRect", K::Method, 4},
+            {29, "Get_ClientSize", K::Method, 2},
+            {30, "GridColor", K::Property, 1},
+            {31, "BgColor", K::Property, 1},
+            {32, "GridWidth", K::Property, 1},
+            {33, "AddFromXml", K::Method, 1},
+            {34, "CreateConstructionFromXml", K::Method, 1},
+            {35, "RepositionToCenter", K::Method, 0}}},
+          {pw::CLSID_PointConstruction,
+           pw::IID_IPointConstruction,
+           "IPointConstruction",
+           construction({{57, "x", K::Property, 1}, {58, "y", K::Property, 1}, {59, "ShowProjection", K::Property, 1}})},
           {pw::CLSID_LineConstruction,
            pw::IID_ILineConstruction,
            "ILineConstruction",
-           {{57, "Type", K::Property, 1}, {58, "X1", K::Property, 1}, {59, "Y1", K::Property, 1},
-            {60, "X2", K::Property, 1}, {61, "Y2", K::Property, 1}, {62, "A", K::Property, 1},
-            {63, "b", K::Property, 1}, {64, "C", K::Property, 1}, {65, "ShowProjection1", K::Property, 1},
-            {66, "ShowProjection2", K::Property, 1}, {67, "ShowPoint1", K::Property, 1},
-            {68, "ShowPoint2", K::Property, 1}}},
-          {pw::CLSID_Segment, pw::IID_ISegment, "ISegment", {}},
-          {pw::CLSID_CircleConstruction, pw::IID_ICircleConstruction, "ICircleConstruction", {}},
-          {pw::CLSID_InverslyConstruction, pw::IID_IInverslyConstruction, "IInverslyConstruction", {}},
-          {pw::CLSID_QuadricConstruction, pw::IID_IQuadricConstruction, "IQuadricConstruction", {}},
-          {pw::CLSID_SquareRootConstruction, pw::IID_ISquareRootConstruction, "ISquareRootConstruction", {}},
-          {pw::CLSID_AbsoluteConstruction, pw::IID_IAbsoluteConstruction, "IAbsoluteConstruction", {}},
-          {pw::CLSID_ArbitraryConstruction, pw::IID_IArbitraryConstruction, "IArbitraryConstruction", {}}},
+           construction({{57, "Type", K::Property, 1}, {58, "X1", K::Property, 1}, {59, "Y1", K::Property, 1},
+                         {60, "X2", K::Property, 1}, {61, "Y2", K::Property, 1}, {62, "A", K::Property, 1},
+                         {63, "b", K::Property, 1}, {64, "C", K::Property, 1}, {65, "ShowProjection1", K::Property, 1},
+                         {66, "ShowProjection2", K::Property, 1}, {67, "ShowPoint1", K::Property, 1},
+                         {68, "ShowPoint2", K::Property, 1}})},
+          {pw::CLSID_Segment,
+           pw::IID_ISegment,
+           "ISegment",
+           construction({{57, "PointA", K::Property, 1}, {58, "PointB", K::Property, 1}})},
+          {pw::CLSID_CircleConstruction,
+           pw::IID_ICircleConstruction,
+           "ICircleConstruction",
+           construction({{57, "CenterX", K::Property, 1}, {58, "CenterY", K::Property, 1}, {59, "r", K::Property, 1},
+                         {60, "RY", K::Property, 1}})},
+          {pw::CLSID_InverslyConstruction, pw::IID_IInverslyConstruction, "IInverslyConstruction",
+           construction(kCurveABCD)},
+          {pw::CLSID_QuadricConstruction, pw::IID_IQuadricConstruction, "IQuadricConstruction",
+           construction({kCurveABCD.begin(), kCurveABCD.begin() + 3})},
+          {pw::CLSID_SquareRootConstruction, pw::IID_ISquareRootConstruction, "ISquareRootConstruction",
+           construction(kCurveABCD)},
+          {pw::CLSID_AbsoluteConstruction, pw::IID_IAbsoluteConstruction, "IAbsoluteConstruction",
+           construction(kCurveABCD)},
+          {pw::CLSID_ArbitraryConstruction,
+           pw::IID_IArbitraryConstruction,
+           "IArbitraryConstruction",
+           construction({{57, "Expression", K::Property, 1}, {58, "TabStepInPixels", K::Property, 1},
+                         {59, "VarName", K::Property, 1}})}},
          "_IZezidoziBuilderEvents",
          pw::DIID__IZezidoziBuilderEvents,
          {},
@@ -185,14 +268,63 @@ const std::vector<Component>& components()
         {"Tickrule.so",
          tr::LIBID_Tickrule,
          {{tr::CLSID_Tickrule, tr::IID_ITickrule, "ITickrule", {{1, "TaskList", K::Property, 1}}},
-          {tr::CLSID_Tasks, tr::IID_ITasks, "ITasks", {}},
+          {tr::CLSID_Tasks,
+           tr::IID_ITasks,
+           "ITasks",
+           {{1, "ActiveTask", K::Property, 1}, {2, "Add", K::Method, 1}, {3, "GetNext", K::Method, 0},
+            {4, "GetPrev", K::Method, 0}, {5, "TickruleHwnd", K::Property, 1}, {6, "MoveFirst", K::Method, 0},
+            {7, "MoveLast", K::Method, 0}, {8, "Remove", K::Method, 1}, {9, "RemoveAll", K::Method, 0}}},
           {tr::CLSID_Task,
            tr::IID_ITask,
            "ITask",
-           {{1, "AbscissName", K::Property, 1}, {2, "AbscissScale", K::Property, 1},
-            {3, "BackColor", K::Property, 1}}},
-          {tr::CLSID_Interval, tr::IID_IInterval, "IInterval", {}},
-          {tr::CLSID_NumberAxisPoint, tr::IID_INumberAxisPoint, "INumberAxisPoint", {}}},
+           // The conversions take x in place; the count and the interval at
+           // a point are the answers of their methods.
+           {kXml,
+            {1, "AbscissName", K::Property, 1},
+            {2, "AbscissScale", K::Property, 1},
+            {3, "BackColor", K::Property, 1},
+            {4, "ClientOriginPointX", K::Property, 1},
+            {5, "ClientOriginPointY", K::Property, 1},
+            {6, "SelectedInterval", K::Property, 1},
+            {7, "ShowGrid", K::Property, 1},
+            {8, "TaskList", K::Property, 1},
+            {9, "Add", K::Method, 1},
+            {10, "ConvertPointFromClientToWorld", K::Method, 1},
+            {11, "ConvertPointFromWorldToClient", K::Method, 1},
+            {12, "GetIntersectedIntervalsCount", K::Method, 2},
+            {13, "GetNext", K::Method, 0},
+            {14, "GetPrev", K::Method, 0},
+            {15, "MoveFirst", K::Method, 0},
+            {16, "MoveLast", K::Method, 0},
+            {17, "Remove", K::Method, 1},
+            {18, "RemoveAll", K::Method, 0},
+            {19, "SelectInterval", K::Method, 1},
+            {20, "SelectIntervalAt", K::Method, 2},
+            {21, "Update", K::Method, 0},
+            {22, "IntervalCount", K::Get, 0},
+            {23, "GridColor", K::Property, 1}}},
+          {tr::CLSID_Interval,
+           tr::IID_IInterval,
+           "IInterval",
+           {kXml,
+            {1, "Draw", K::Method, 1},
+            {2, "IntervalIndex", K::Property, 1},
+            {3, "Color", K::Property, 1},
+            {4, "IsPoint", K::Get, 0},
+            {5, "Length", K::Get, 0},
+            {6, "Name", K::Property, 1},
+            {7, "ShowName", K::Property, 1},
+            {8, "Task", K::Property, 1},
+            {9, "HasClientPoint", K::Method, 2},
+            {10, "HasIntersection", K::Method, 2},
+            {11, "LeftPoint", K::Property, 1},
+            {12, "RightPoint", K::Property, 1},
+            {201, "IsSelected", K::Property, 1}}},
+          {tr::CLSID_NumberAxisPoint,
+           tr::IID_INumberAxisPoint,
+           "INumberAxisPoint",
+           {kXml, {1, "Coordinate", K::Property, 1}, {2, "FormulaTip", K::Property, 1},
+            {3, "Included", K::Property, 1}, {4, "Infinity", K::Property, 1}}}},
          "_ITickruleEvents",
          tr::DIID__ITickruleEvents,
          {},
@@ -278,6 +410,20 @@ TEST_F(InstalledComponents, TypeInfoDescribesEveryMemberOfTheDispatchTables)
                 const std::vector<Variant> args(function.params.size() + 1);
                 EXPECT_EQ(object->Invoke(function.id, function.kind, args, nullptr), DISP_E_BADPARAMCOUNT)
                     << function.name;
+            }
+            // Nothing is described that the published rows do not hold.
+            for (const FunctionDescription& function : type.functions) {
+                const bool published = std::any_of(c.members.begin(), c.members.end(), [&](const Member& m) {
+                    if (m.id != function.id)
+                        return false;
+                    switch (function.kind) {
+                    case InvokeKind::Method: return m.kind == Kind::Method;
+                    case InvokeKind::PropertyGet: return m.kind != Kind::Method;
+                    case InvokeKind::PropertyPut: return m.kind == Kind::Property;
+                    }
+                    return false;
+                });
+                EXPECT_TRUE(published) << function.name << " " << function.id;
             }
             // The published rows, each with its name and argument count.
             for (const Member& member : c.members) {
