@@ -67,14 +67,19 @@ namespace {
 void drawLine(QPainter& painter, const QRectF& band, const MarginLine& line)
 {
     // Each part keeps to its side; a long one is cut with an ellipsis rather
-    // than running over the page's edge.
+    // than running over the page's edge. Nothing leaves the band, not even a
+    // glyph's overhang or a line taller than the margin: the page's own
+    // content lies next to it.
     const QFontMetricsF metrics(painter.font(), painter.device());
+    painter.save();
+    painter.setClipRect(band, Qt::IntersectClip);
     const auto fitted = [&](const QString& text) {
         return metrics.elidedText(text, Qt::ElideRight, band.width());
     };
     painter.drawText(band, Qt::AlignLeft | Qt::AlignVCenter, fitted(line.left));
     painter.drawText(band, Qt::AlignHCenter | Qt::AlignVCenter, fitted(line.centre));
     painter.drawText(band, Qt::AlignRight | Qt::AlignVCenter, fitted(line.right));
+    painter.restore();
 }
 
 }  // namespace

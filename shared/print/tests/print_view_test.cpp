@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPrinter>
 #include <QTest>
 #include <QTimer>
@@ -328,6 +329,32 @@ TEST(PageSetupCodes, ExpandIntoTheThreeParts)
     for (const auto& c : cases)
         EXPECT_EQ(platform::html::expandPageSetupCodes(c.format, QStringLiteral("Задача 7"), 2, 3), c.line)
             << c.format;
+}
+
+// A header or footer never draws beside its band: not a glyph's overhang,
+// not a line taller than a narrow margin, not a text wider than the page.
+TEST(PageSetupCodes, DrawnTextStaysInItsBand)
+{
+    QImage image(400, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QRectF top(40, 20, 320, 30);
+    const QRectF bottom(40, 150, 320, 6);  // lower than a line of text
+    {
+        QPainter painter(&image);
+        const std::string text = "jjj&bjyjy&w&bWWW" + std::string(200, 'W');
+        platform::html::drawPageMargins(painter, top, bottom, {text, text}, QStringLiteral("Задача 7"), 1, 2);
+    }
+    int inkInside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const bool ink = image.pixel(x, y) != qRgb(255, 255, 255);
+            if (top.toAlignedRect().contains(x, y) || bottom.toAlignedRect().contains(x, y))
+                inkInside += ink;
+            else
+                ASSERT_FALSE(ink) << x << "," << y;
+        }
+    EXPECT_GT(inkInside, 0);
+    image.save(PRINT_VIEW_SHOT_DIR "/print_view_margin_bands.png");
 }
 
 // Stepwell's print window prints the header and footer as the user's values
