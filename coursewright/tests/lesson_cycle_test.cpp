@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QProcess>
 #include <QTest>
 #include <QTreeWidget>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -41,6 +43,12 @@
 #include "shared/widgets/docking_pane_bar.h"
 #include "testsupport/temp_dir.h"
 
+// Rectangles in failure messages: left, top, width x height.
+static void PrintTo(const QRect& rect, std::ostream* out)
+{
+    *out << rect.left() << "," << rect.top() << " " << rect.width() << "x" << rect.height();
+}
+
 namespace coursewright {
 namespace {
 
@@ -52,6 +60,16 @@ using test::saveIntoNewTheme;
 using test::waitFor;
 using test::whenModal;
 
+
+// Drags a bar's sizing edge by `by`, as the teacher does with the mouse.
+void dragSizingEdge(shared::CDockingPaneBar& bar, const QPoint& by)
+{
+    QWidget* edge = bar.sizingEdge();
+    const QPoint grip = edge->rect().center();
+    QTest::mousePress(edge, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(edge, grip + by);
+    QTest::mouseRelease(edge, Qt::LeftButton, {}, grip + by);
+}
 
 class LessonFrame : public ::testing::Test {
 protected:
@@ -452,8 +470,6 @@ TEST_F(LessonFrame, StartSwitchesTheTeachersViewsAndEndRestoresThem)
     const bool contentShown = frame->contentBar()->isVisible();
     CCoursewrightChapterView& chapter = *frame->chapterView();
     ASSERT_TRUE(waitFor([&] { return chapter.isVisible() && !chapter.CurrentPagePath().empty(); }, 30000));
-    const int chapterWidth = chapter.width();
-    ASSERT_GT(chapterWidth, 300);
 
     // Selective mode, the row ticked: the teacher sees the pupil's lesson.
     frame->action(kCmdStartLesson)->trigger();
@@ -479,8 +495,6 @@ TEST_F(LessonFrame, StartSwitchesTheTeachersViewsAndEndRestoresThem)
     ASSERT_TRUE(pupil.WaitForMessages(4, std::chrono::seconds(10)));
 
     messages.answers = {platform::MessageAnswer::Yes};
-    // The view is hidden while it loads its page: the panes change meanwhile.
-    chapter.hide();
     frame->action(kCmdEndLesson)->trigger();
     // The chapter view went to the start page as the lesson began, which
     // the group pupil followed, then to the page; then the stop.
@@ -498,16 +512,8 @@ TEST_F(LessonFrame, StartSwitchesTheTeachersViewsAndEndRestoresThem)
     EXPECT_TRUE(frame->action(kCmdStartLesson)->isEnabled());
     EXPECT_FALSE(frame->action(kCmdEndLesson)->isEnabled());
     EXPECT_TRUE(list->list()->isEnabled());
-    // The page view in the middle keeps its width while it goes back to its
-    // page and after, and shows the next page followed.
+    // The view goes back to its page.
     ASSERT_TRUE(waitFor([&] { return chapter.isVisible() && chapter.CurrentPagePath() == startPage; }, 30000));
-    QTest::qWait(100);
-    EXPECT_GT(chapter.width(), chapterWidth * 3 / 4);
-    const std::string page = root->path() + "modules/tessaly/libalgt/tasks/task_2.xml";
-    chapter.Navigate2(page);
-    ASSERT_TRUE(waitFor([&] { return chapter.isVisible() && chapter.CurrentPagePath() == page; }, 30000));
-    EXPECT_GT(chapter.width(), chapterWidth * 3 / 4);
-    ASSERT_TRUE(frame->grab().save(QStringLiteral(COURSEWRIGHT_PNG_DIR "/coursewright_lesson_ended.png")));
 
     // Individual mode: the teacher's views stay as they are.
     frame->action(kCmdModeIndividual)->trigger();
@@ -524,6 +530,103 @@ TEST_F(LessonFrame, StartSwitchesTheTeachersViewsAndEndRestoresThem)
     messages.answers = {platform::MessageAnswer::Yes};
     frame->action(kCmdEndLesson)->trigger();
     ASSERT_TRUE(pupil.WaitForMessages(7, std::chrono::seconds(10)));
+    platform::net::setNameLookup({});
+}
+
+TEST_F(LessonFrame, PageViewKeepsItsPlaceAtTheEndOfGroupLessonsWhateverTheOrder)
+{
+    // Once a bar was sized by its edge the window keeps the bars' sizes, and
+    // the page view hides while it loads a page: it must come back where it
+    // was, never squeezed or pushed out of the window by the bars.
+    const struct {
+        const char* name;
+        QPoint by;            // the edge dragged sideways sizes the library pane, up the pupil list
+        bool hiddenFirst;     // hidden before the panes change, else as it loads
+        bool resizedHidden;   // the window changes size while it is hidden
+    } rows[] = {
+        {"library pane wider", {40, 0}, false, false},
+        {"pupil list taller, view hidden first", {0, -60}, true, false},
+        {"library pane narrower, window resized meanwhile", {-30, 0}, true, true},
+    };
+    platform::net::setNameLookup([](std::uint32_t, std::string& name) {
+        name = "Pc-2";
+        return 0;
+    });
+    const std::string lessonFile = "users/teachers/Алгебра/Вчитель Тест/blessons/tessaly/lesson_8.xml";
+    std::ofstream(root->path() + lessonFile) << "<LESSON title=\"Восьмий\"><CONTENT/></LESSON>";
+    pupil_sim::PupilScript script;
+    script.localAddress = "127.0.0.2";
+    script.className = "7-А";
+    script.name = "Учень";
+    pupil_sim::CSimulatedPupil pupil(script);
+    ASSERT_TRUE(pupil.Connect("127.0.0.1", 27005));
+    CPupilDlg* list = frame->pupilDlg();
+    ASSERT_TRUE(waitFor([&] { return list->GetPupilCount() == 1; }));
+    list->SetLessonChooser([&]() -> std::optional<ChosenLesson> {
+        auto document = std::make_shared<xml::Document>(
+            xml::Document::loadText("<LESSON file=\"" + lessonFile + "\" title=\"Восьмий\"/>"));
+        return ChosenLesson{document, *document->root()};
+    });
+    frame->resize(1024, 738);
+    frame->action(kCmdViewPupils)->trigger();
+    CCoursewrightChapterView& chapter = *frame->chapterView();
+    ASSERT_TRUE(waitFor([&] { return chapter.isVisible() && !chapter.CurrentPagePath().empty(); }, 30000));
+    const std::string library = root->path() + "modules/tessaly/libalgt/tasks/";
+
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        shared::CDockingPaneBar& bar = row.by.y() ? *frame->pupilBar() : *frame->contentBar();
+        ASSERT_TRUE(waitFor([&] { return bar.isVisible() && bar.sizingEdge()->isVisible(); }));
+        QApplication::processEvents();
+        const QSize barSize = bar.size();
+        dragSizingEdge(bar, row.by);
+        ASSERT_TRUE(waitFor([&] { return bar.size() == barSize + QSize(row.by.x(), -row.by.y()); }));
+        const std::string before = chapter.CurrentPagePath();
+        const QRect chapterPlace = chapter.geometry();
+        const QRect contentPlace = frame->contentBar()->geometry();
+        ASSERT_TRUE(frame->rect().contains(chapterPlace));
+        ASSERT_GT(chapterPlace.width(), 300);
+
+        list->SetPupilCheck(0, CPupilDlg::ColCheck, 1);
+        list->OnAddLesCheckPupils();
+        list->SetPupilCheck(0, CPupilDlg::ColGroup, 1);
+        QApplication::processEvents();
+        frame->action(kCmdModeGroup)->trigger();
+        ASSERT_EQ(frame->LessonMode(), 1);
+        frame->action(kCmdStartLesson)->trigger();
+        ASSERT_TRUE(waitFor([&] { return frame->lessonBar()->isVisible() && chapter.isVisible(); }));
+        // A page the teacher follows during the lesson: the end goes back.
+        const std::string followed = library + "task_1.xml";
+        chapter.Navigate2(followed);
+        ASSERT_TRUE(waitFor([&] { return chapter.isVisible() && chapter.CurrentPagePath() == followed; }, 30000));
+        EXPECT_TRUE(frame->rect().contains(chapter.geometry()));
+        EXPECT_GT(chapter.width(), chapterPlace.width() * 3 / 4);
+
+        if (row.hiddenFirst)
+            chapter.hide();
+        if (row.resizedHidden) {
+            frame->resize(1180, 780);
+            QTest::qWait(50);
+            frame->resize(1024, 738);
+        }
+        messages.answers = {platform::MessageAnswer::Yes};
+        frame->action(kCmdEndLesson)->trigger();
+        EXPECT_EQ(frame->LessonMode(), 1);
+        ASSERT_FALSE(frame->lessonBar()->isVisible());
+        ASSERT_TRUE(waitFor([&] { return chapter.isVisible() && chapter.CurrentPagePath() == before; }, 30000));
+        QTest::qWait(100);
+        EXPECT_EQ(chapter.geometry(), chapterPlace);
+        EXPECT_EQ(frame->contentBar()->geometry(), contentPlace);
+
+        // A library page clicked after the lesson shows where the view was.
+        const std::string page = library + "task_2.xml";
+        chapter.Navigate2(page);
+        ASSERT_TRUE(waitFor([&] { return chapter.isVisible() && chapter.CurrentPagePath() == page; }, 30000));
+        QTest::qWait(100);
+        EXPECT_EQ(chapter.geometry(), chapterPlace);
+        EXPECT_EQ(frame->contentBar()->geometry(), contentPlace);
+    }
+    ASSERT_TRUE(frame->grab().save(QStringLiteral(COURSEWRIGHT_PNG_DIR "/coursewright_lesson_ended.png")));
     platform::net::setNameLookup({});
 }
 

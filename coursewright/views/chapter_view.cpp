@@ -67,8 +67,11 @@ CCoursewrightChapterView::CCoursewrightChapterView(CCoursewrightMainFrame& frame
     : HtmlView(parent), m_frame(frame)
 {
     setObjectName(QStringLiteral("CCoursewrightChapterView"));
-    // The view hides itself while a page loads; the frame's panes must not
-    // take its place meanwhile, or it comes back squeezed between them.
+    // The view hides itself while a page loads. Once the teacher has sized a
+    // bar by its edge, the main window keeps the bars' sizes as they are: a
+    // layout pass while the view is hidden would hand its room to the bars
+    // for good, and it would come back with no width, out of sight. Hidden,
+    // it keeps its place.
     QSizePolicy policy = sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     setSizePolicy(policy);
