@@ -20,6 +20,9 @@ namespace coursewright {
 // Where the task books of the task list's file names lie, below the install
 // root (the module word is fixed).
 inline constexpr const char* kTaskBookFolder = "modules/tessaly/lang/ua/taskbook/doc/";
+// The task book's pages of one task each (the graph and number-axis tasks):
+// a file name not found among the task books is looked for here.
+inline constexpr const char* kTaskPagesFolder = "modules/tessaly/lang/ua/taskbook/tasks/";
 inline constexpr const char* kDefaultTaskSetName = "Нова тема";
 
 // The texts of the sending, as the teacher reads them.
