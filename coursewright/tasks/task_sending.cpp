@@ -47,13 +47,13 @@ std::string TaskWithoutJobs(const std::string& taskNum)
 namespace {
 
 // A task book of the list: a file name alone, below the task book folder or,
-// for a page of one task, the task book's folder of task pages.
+// for a page of one task, the task book's or the textbook's folder of task pages.
 std::optional<xml::Document> LoadTaskBook(const std::string& installRoot, const std::string& file)
 {
     if (file.empty() || file.find('/') != std::string::npos || file.find('\\') != std::string::npos ||
         file == "." || file == "..")
         return std::nullopt;
-    for (const char* folder : {kTaskBookFolder, kTaskPagesFolder}) {
+    for (const char* folder : {kTaskBookFolder, kTaskPagesFolder, kTextbookTaskPagesFolder}) {
         const std::string path = installRoot + folder + file;
         std::error_code error;
         if (!std::filesystem::is_regular_file(path, error))

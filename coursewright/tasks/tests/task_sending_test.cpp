@@ -278,16 +278,20 @@ TEST_F(SendingTest, TheTaskFileMapKeepsTheOrderFilesWereFirstTicked)
 
 TEST_F(SendingTest, AGraphTaskPageOfTheTaskBookGoesOutWhole)
 {
-    // A page of one task beside the books; a book of the same name wins.
+    // Pages of one task beside the books and in the textbook; a book of the
+    // same name wins.
     const std::string graph = "<TASK id=\"11\" type=\"graph\" title=\"G\" num=\"8\"><CONDITION><TEXT>Побудуйте."
                               "</TEXT></CONDITION><GRAPH><gr:task xmlns:gr=\"urn:g\"><gr:pointConstr X=\"1\"/>"
                               "</gr:task></GRAPH></TASK>";
     fixture.write(fixture.root + kTaskPagesFolder + "g.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + graph);
     fixture.write(fixture.root + kTaskPagesFolder + "t.xml", "<TASK id=\"2\" title=\"not this\"/>");
-    const Outcome run = send({Pupil("a")}, {Task("11", "1", true, "g.xml"), Task("2", "1", true, "t.xml")},
+    fixture.write(fixture.root + kTextbookTaskPagesFolder + "q.xml", "<TASK id=\"12\"><GRAPH/></TASK>");
+    fixture.write(fixture.root + kTextbookTaskPagesFolder + "g.xml", "<TASK id=\"11\" title=\"not this\"/>");
+    const Outcome run = send({Pupil("a")},
+                             {Task("11", "1", true, "g.xml"), Task("2", "1", true, "t.xml"), Task("12", "1", true, "q.xml")},
                              {MessageAnswer::Yes});
     ASSERT_EQ(run.sent.size(), 1u);
-    EXPECT_EQ(idsOf(run.sent[0].message), (std::vector<std::string>{"11", "2"}));
+    EXPECT_EQ(idsOf(run.sent[0].message), (std::vector<std::string>{"11", "2", "12"}));
     EXPECT_NE(run.sent[0].message.find("<gr:pointConstr X=\"1\"/>"), std::string::npos) << run.sent[0].message;
     EXPECT_EQ(run.sent[0].message.find("not this"), std::string::npos);
 }
