@@ -24,6 +24,10 @@ std::map<std::string, std::string> TeacherViewFileMap(const std::string& install
     std::map<std::string, std::string> map;
     if (const std::string variant = TeacherTaskBookSheet(installRoot); !variant.empty())
         map.emplace(installRoot + "kernel/data/common/taskbook/taskbook.v1.xslt", variant);
+    // The graph and number-axis task pages, with their link to the pupils' task list.
+    if (const std::string variant = installRoot + "kernel/data/common/graphtask_teacher.xslt";
+        platform::paths::fileExists(variant))
+        map.emplace(installRoot + "kernel/data/common/graphtask.xslt", variant);
     map.emplace(InstalledLibraryListPath(installRoot), WorkFolder() + "biblio.xml");
     return map;
 }

@@ -15,7 +15,8 @@ platform::MessageIcon ProgramMessageIcon(platform::MessageButtons buttons);
 
 // What the teacher's views load in place of installed files (a key's
 // requests load its value; HtmlView::setFileMap): the task book's pupils'
-// sheet as its teacher variant, when that is installed, and the install
+// sheet and the graph task pages' sheet as their teacher variants, when
+// those are installed, and the install
 // tree's kernel/temp/biblio.xml, which the installed lesson and contents
 // sheets read to find the root, as the working folder's library list. No
 // installed file is ever changed, so every other program and user still sees

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <set>
 
 #include "coursewright/model/teacher_login.h"
@@ -45,17 +46,25 @@ std::string TaskWithoutJobs(const std::string& taskNum)
 
 namespace {
 
-// A task book of the list: a file name alone, below the task book folder.
+// A task book of the list: a file name alone, below the task book folder or,
+// for a page of one task, the task book's or the textbook's folder of task pages.
 std::optional<xml::Document> LoadTaskBook(const std::string& installRoot, const std::string& file)
 {
     if (file.empty() || file.find('/') != std::string::npos || file.find('\\') != std::string::npos ||
         file == "." || file == "..")
         return std::nullopt;
-    try {
-        return xml::Document::loadFile(installRoot + kTaskBookFolder + file);
-    } catch (const xml::Error&) {
-        return std::nullopt;
+    for (const char* folder : {kTaskBookFolder, kTaskPagesFolder, kTextbookTaskPagesFolder}) {
+        const std::string path = installRoot + folder + file;
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path, error))
+            continue;
+        try {
+            return xml::Document::loadFile(path);
+        } catch (const xml::Error&) {
+            return std::nullopt;
+        }
     }
+    return std::nullopt;
 }
 
 std::optional<xml::Node> FindTask(const xml::Document& book, const std::string& id)

@@ -20,6 +20,11 @@ namespace coursewright {
 // Where the task books of the task list's file names lie, below the install
 // root (the module word is fixed).
 inline constexpr const char* kTaskBookFolder = "modules/tessaly/lang/ua/taskbook/doc/";
+// The task book's and the textbook's pages of one task each (the graph and
+// number-axis tasks): a file name not found among the task books is looked
+// for there, in this order.
+inline constexpr const char* kTaskPagesFolder = "modules/tessaly/lang/ua/taskbook/tasks/";
+inline constexpr const char* kTextbookTaskPagesFolder = "modules/tessaly/lang/ua/textbook/tasks/";
 inline constexpr const char* kDefaultTaskSetName = "Нова тема";
 
 // The texts of the sending, as the teacher reads them.

@@ -169,6 +169,8 @@ std::optional<PaneTask> ReadPaneTask(std::string_view taskXml, std::string_view 
         const std::size_t slash = path.rfind('/');
         out.file = slash == std::string::npos ? path : path.substr(slash + 1);
         out.jobsCount = static_cast<int>(xml::selectList(*task, "CONDITION/JOBSLIST//JOB").size());
+        if (out.jobsCount == 0 && xml::selectSingle(*task, "GRAPH | AXIS"))
+            out.jobsCount = 1;
         return out;
     } catch (const xml::Error&) {
         return std::nullopt;

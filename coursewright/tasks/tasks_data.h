@@ -78,8 +78,9 @@ struct PaneTask {
 };
 
 // The task element's id and num, the file path's last part (after the last
-// "/" or "\"), and the count of CONDITION/JOBSLIST//JOB. None when the text
-// holds no element.
+// "/" or "\"), and the count of CONDITION/JOBSLIST//JOB; a graph or
+// number-axis task (GRAPH or AXIS, no sub-tasks) is one job and goes out
+// whole. None when the text holds no element.
 std::optional<PaneTask> ReadPaneTask(std::string_view taskXml, std::string_view filePath);
 
 // themes.xml: the sets sent so far.

@@ -48,17 +48,24 @@ TEST(TaskBookSheet, TheViewsMapThePupilsSheetToTheTeacherVariantAndTouchNoFile)
         const std::string root = scratch.path() + "Тесалі школа, task/";
         const std::string folder = root + "kernel/data/common/taskbook/";
         fs::create_directories(folder);
+        const std::string common = root + "kernel/data/common/";
         scratch.write("Тесалі школа, task/kernel/data/common/taskbook/taskbook.v1.xslt", "pupils");
-        if (variant)
+        scratch.write("Тесалі школа, task/kernel/data/common/graphtask.xslt", "pupils");
+        if (variant) {
             scratch.write("Тесалі школа, task/kernel/data/common/taskbook/taskbook.v1_teacher.xslt", "teacher");
+            scratch.write("Тесалі школа, task/kernel/data/common/graphtask_teacher.xslt", "teacher");
+        }
         std::map<std::string, std::string> expected = {
             {root + "kernel/temp/biblio.xml", WorkFolder() + "biblio.xml"}};
-        if (variant)
+        if (variant) {
             expected.emplace(folder + "taskbook.v1.xslt", folder + "taskbook.v1_teacher.xslt");
+            expected.emplace(common + "graphtask.xslt", common + "graphtask_teacher.xslt");
+        }
         EXPECT_EQ(TeacherViewFileMap(root), expected);
         EXPECT_EQ(TeacherTaskBookSheet(root), variant ? folder + "taskbook.v1_teacher.xslt" : "");
         // The installed sheets stay as they are.
         EXPECT_EQ(testsupport::readFile(folder + "taskbook.v1.xslt"), "pupils");
+        EXPECT_EQ(testsupport::readFile(common + "graphtask.xslt"), "pupils");
         EXPECT_EQ(testsupport::filesIn(folder).size(), variant ? 2u : 1u);
     }
 }

@@ -1,5 +1,7 @@
 #include "curvance/app/curvance_app.h"
 
+#include <QLocale>
+
 #include "curvance/app/main_frame.h"
 #include "platform/message_box.h"
 #include "platform/qt_translation.h"
@@ -15,6 +17,9 @@ CCurvanceApp::~CCurvanceApp() = default;
 std::optional<int> CCurvanceApp::InitInstance()
 {
     platform::installQtTranslation();
+    // The panels' number fields write and read numbers as a Ukrainian pupil
+    // does: the decimal comma.
+    QLocale::setDefault(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
     platform::offerWindowPicture();
     const shared::CSettings& settings = shared::CSettings::Instance();
     const std::string languageFile = settings.GetLanguageFilePath(shared::LanguageFile::Curvance);

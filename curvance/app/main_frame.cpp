@@ -186,6 +186,10 @@ void CCurvanceMainFrame::showPage(CTaskPage page)
     }
     m_condition->setText(QString::fromStdString(m_page->Condition()));
     m_condition->setVisible(!m_page->Condition().empty());
+    // The controls show their pictures at once (repaint) while the new
+    // layout still settles, which left pieces of the condition drawn beside
+    // the axis: the whole window is painted again once it has settled.
+    QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
     QString title = lang("appTitle");
     if (!m_page->Title().empty())
         title += QStringLiteral(" — ") + QString::fromStdString(m_page->Title());

@@ -1,52 +1,8 @@
 <?xml version="1.0" encoding="UTF-8"?>
-<!--
-  A graph or number-axis task page (TASK with GRAPH or AXIS, the controls'
-  own texts inside) in the chapter view: number, title, condition and the
-  link that opens it in Curvance: "sendTask,Curvance,<task id>" for a graph
-  on the coordinate plane, "sendTask,NumAxis,<task id>" for the number axis.
--->
+<!-- Graph and number-axis task pages as pupils see them. The lesson
+     constructor's views load graphtask_teacher.xslt wherever a page names
+     this file; the file itself is never changed. -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
-  <xsl:include href="mathml.xslt"/>
-  <xsl:include href="pagenotes.xslt"/>
-  <xsl:include href="taskparts.xslt"/>
-  <xsl:output method="html" encoding="UTF-8" indent="no"/>
-
-  <xsl:template match="/">
-    <html>
-      <head>
-        <meta http-equiv="Content-Type" content="text/html; charset=UTF-8"/>
-        <title><xsl:value-of select="TASK/@title"/></title>
-        <xsl:call-template name="mathml-css"/>
-        <xsl:call-template name="page-head"/>
-        <style type="text/css">
-          h1 { font-size: 16pt; color: #203060; margin: .2em 0 .5em 0; }
-          .condition { margin: .4em 0; }
-          .open { font-family: "Liberation Sans", Arial, sans-serif; font-size: 11pt; }
-          .given { font-size: 11pt; color: #344a78; }
-        </style>
-      </head>
-      <body>
-        <xsl:call-template name="notes-page">
-          <xsl:with-param name="content"><xsl:apply-templates select="TASK"/></xsl:with-param>
-        </xsl:call-template>
-      </body>
-    </html>
-  </xsl:template>
-
-  <xsl:template match="TASK">
-    <h1 notes="true">Завдання <xsl:value-of select="@num"/>. <xsl:value-of select="@title"/></h1>
-    <p class="condition" notes="true"><xsl:apply-templates select="CONDITION/TEXT" mode="condition"/></p>
-    <xsl:choose>
-      <xsl:when test="AXIS">
-        <p class="open" notes="true"><a href="sendTask,NumAxis,{@id}">Позначити на числовій прямій</a></p>
-      </xsl:when>
-      <xsl:otherwise>
-        <xsl:variable name="given" select="count(GRAPH/*/*)"/>
-        <xsl:if test="$given &gt; 0">
-          <p class="given" notes="true">Дано побудов на площині: <xsl:value-of select="$given"/>.</p>
-        </xsl:if>
-        <p class="open" notes="true"><a href="sendTask,Curvance,{@id}">Виконати побудову на координатній площині</a></p>
-      </xsl:otherwise>
-    </xsl:choose>
-  </xsl:template>
+  <xsl:include href="graphtaskbase.xslt"/>
+  <xsl:variable name="_teacher" select="false()"/>
 </xsl:stylesheet>

@@ -48,6 +48,8 @@ const GraphPage kPages[] = {
 TEST(GraphTaskPages, ReadAsCurvanceReadsThemAndLinkToIt)
 {
     const xml::Stylesheet sheet = xml::Stylesheet::loadFile(stagePath("kernel/data/common/graphtask.xslt"));
+    const xml::Stylesheet teacherSheet =
+        xml::Stylesheet::loadFile(stagePath("kernel/data/common/graphtask_teacher.xslt"));
     std::size_t listed = 0;
     for (const char* book : {"textbook", "taskbook"})
         for (const auto& entry : fs::directory_iterator(modulePath(std::string("lang/ua/") + book + "/tasks")))
@@ -80,6 +82,13 @@ TEST(GraphTaskPages, ReadAsCurvanceReadsThemAndLinkToIt)
                   std::string(page.kind == curvance::TaskKind::Graph ? "sendTask,Curvance," : "sendTask,NumAxis,") + id);
         EXPECT_TRUE(hasCyrillic(links[0].text()));
         EXPECT_NE(html.root()->text().find(page.conditionStart), std::string::npos);
+        // The teacher's view also gives the task to the pupils' task list.
+        const xml::Document teacherHtml = teacherSheet.transformToDocument(document);
+        const auto teacherLinks = xml::selectList(*teacherHtml.root(), "//a[starts-with(@href, 'sendTask,')]");
+        ASSERT_EQ(teacherLinks.size(), 2u);
+        EXPECT_EQ(*teacherLinks[0].attribute("href"), *links[0].attribute("href"));
+        EXPECT_EQ(*teacherLinks[1].attribute("href"), "sendTask,AddToPupils," + id);
+        EXPECT_EQ(teacherLinks[1].text(), "Задати учням");
     }
 }
 
@@ -91,6 +100,8 @@ TEST(GraphTaskPages, LibraryOfGraphicTasksShowsThem)
     const xml::Document document = xml::Document::loadFile(modulePath("lang/ua/taskbook/tasks/graph_task_line.xml"));
     const xml::Document html = sheet.transformToDocument(document);
     EXPECT_TRUE(xml::selectSingle(*html.root(), "//a[@href='sendTask,Curvance,201']"));
+    // A filed task is no task book's: it is not given to pupils from here.
+    EXPECT_FALSE(xml::selectSingle(*html.root(), "//a[starts-with(@href, 'sendTask,AddToPupils')]"));
 }
 
 }  // namespace

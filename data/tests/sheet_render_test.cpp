@@ -292,6 +292,13 @@ TEST(SheetRendering, LessonConstructorPages)
     EXPECT_GT(darkPixels(image), 5000);
     EXPECT_TRUE(image.save(QString::fromStdString(outputFolder() + "book_page_teacher.png")));
 
+    // A graph task page of the task book: opened in Curvance or given to the
+    // pupils' task list; the pupils' sheet stays as installed.
+    show(view, root + "modules/tessaly/lang/ua/taskbook/tasks/graph_task_line.xml");
+    EXPECT_EQ(evaluate(view, "document.querySelectorAll('a[href=\"sendTask,Curvance,201\"]').length").toInt(), 1);
+    EXPECT_EQ(evaluate(view, "document.querySelectorAll('a[href=\"sendTask,AddToPupils,201\"]').length").toInt(), 1);
+    EXPECT_EQ(testsupport::readFile(root + "kernel/data/common/graphtask.xslt").find("true()"), std::string::npos);
+
     view.resize(QSize(900, 700));
     show(view, root + "modules/tessaly/lang/ua/libofsa/doc/consp_equations_data/consp_quadratic.xml");
     EXPECT_EQ(evaluate(view, "document.querySelectorAll('[notes=true]').length > 3").toBool(), true);

@@ -276,6 +276,26 @@ TEST_F(SendingTest, TheTaskFileMapKeepsTheOrderFilesWereFirstTicked)
     EXPECT_EQ(idsOf(run.sent[0].message), (std::vector<std::string>{"5", "6", "2"}));
 }
 
+TEST_F(SendingTest, AGraphTaskPageOfTheTaskBookGoesOutWhole)
+{
+    // Pages of one task beside the books and in the textbook; a book of the
+    // same name wins.
+    const std::string graph = "<TASK id=\"11\" type=\"graph\" title=\"G\" num=\"8\"><CONDITION><TEXT>Побудуйте."
+                              "</TEXT></CONDITION><GRAPH><gr:task xmlns:gr=\"urn:g\"><gr:pointConstr X=\"1\"/>"
+                              "</gr:task></GRAPH></TASK>";
+    fixture.write(fixture.root + kTaskPagesFolder + "g.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + graph);
+    fixture.write(fixture.root + kTaskPagesFolder + "t.xml", "<TASK id=\"2\" title=\"not this\"/>");
+    fixture.write(fixture.root + kTextbookTaskPagesFolder + "q.xml", "<TASK id=\"12\"><GRAPH/></TASK>");
+    fixture.write(fixture.root + kTextbookTaskPagesFolder + "g.xml", "<TASK id=\"11\" title=\"not this\"/>");
+    const Outcome run = send({Pupil("a")},
+                             {Task("11", "1", true, "g.xml"), Task("2", "1", true, "t.xml"), Task("12", "1", true, "q.xml")},
+                             {MessageAnswer::Yes});
+    ASSERT_EQ(run.sent.size(), 1u);
+    EXPECT_EQ(idsOf(run.sent[0].message), (std::vector<std::string>{"11", "2", "12"}));
+    EXPECT_NE(run.sent[0].message.find("<gr:pointConstr X=\"1\"/>"), std::string::npos) << run.sent[0].message;
+    EXPECT_EQ(run.sent[0].message.find("not this"), std::string::npos);
+}
+
 TEST_F(SendingTest, SpreadingWithNoTaskFoundSendsEmptySets)
 {
     const Outcome run = send({Pupil("a"), Pupil("b")}, {Task("42", "1"), Task("43", "1")}, {MessageAnswer::No});

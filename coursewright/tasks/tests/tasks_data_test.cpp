@@ -146,6 +146,10 @@ TEST(TasksData, APageTaskGivesItsIdNumberFileNameAndJobCount)
     EXPECT_EQ(read->file, "linear.xml");
     EXPECT_EQ(read->jobsCount, 3);
     EXPECT_EQ(ReadPaneTask("<TASK id=\"1\"/>", "a.xml")->jobsCount, 0);
+    // A graph or number-axis task goes out whole, as one job.
+    EXPECT_EQ(ReadPaneTask("<TASK id=\"1\"><GRAPH><g/></GRAPH></TASK>", "g.xml")->jobsCount, 1);
+    EXPECT_EQ(ReadPaneTask("<TASK id=\"1\"><AXIS/></TASK>", "g.xml")->jobsCount, 1);
+    EXPECT_EQ(ReadPaneTask("<TASK id=\"1\"><CONDITION><GRAPH/></CONDITION></TASK>", "g.xml")->jobsCount, 0);
     EXPECT_FALSE(ReadPaneTask("", "a.xml"));
     EXPECT_FALSE(ReadPaneTask("no element", "a.xml"));
 }
