@@ -67,6 +67,14 @@ QRect textBox(long long left, long long top, long long right, long long bottom)
     return QRect(QPoint(int(left), int(top)), QPoint(int(std::max(left, right) - 1), int(std::max(top, bottom) - 1)));
 }
 
+// Draws a tick's number only where all of it lies inside the view: a number
+// cut by an edge reads as another one ("-12" as "12", "18" as "1").
+void drawWholeLabel(QPainter& painter, const QRect& box, int flags, const QString& label, int width, int height)
+{
+    if (QRect(0, 0, width, height).contains(painter.boundingRect(box, flags, label)))
+        painter.drawText(box, flags, label);
+}
+
 }  // namespace
 
 bool usableScaleValue(double scale)
@@ -452,8 +460,8 @@ void CTask::drawGridAndAxes(QPainter& painter, int width, int height) const
             painter.setPen(axisPen);
             line(x, originY - 2, x, originY + 2);
             painter.setPen(tickColor);
-            painter.drawText(textBox(x - 4 * length, originY + 10, x + 4 * length + 1, originY + 23),
-                             Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(label));
+            drawWholeLabel(painter, textBox(x - 4 * length, originY + 10, x + 4 * length + 1, originY + 23),
+                           Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(label), width, height);
         }
     }
 
@@ -476,8 +484,8 @@ void CTask::drawGridAndAxes(QPainter& painter, int width, int height) const
             painter.setPen(axisPen);
             line(originX - 2, y, originX + 2, y);
             painter.setPen(tickColor);
-            painter.drawText(textBox(originX - 5 * length - 2, y - 5, originX - 3, y + 16),
-                             Qt::AlignRight | Qt::AlignTop, QString::fromStdString(label));
+            drawWholeLabel(painter, textBox(originX - 5 * length - 2, y - 5, originX - 3, y + 16),
+                           Qt::AlignRight | Qt::AlignTop, QString::fromStdString(label), width, height);
         }
     }
 

@@ -86,6 +86,44 @@ TEST_F(Control, AnOriginOutsideGivesItsAxisNoLabels)
     EXPECT_GT(bluePixels(image, QRect(150, 0, 50, 300)), 0) << "the y axis keeps its labels";
 }
 
+// A number the view's edge would cut ("-12" read as "12") is left out; its
+// whole neighbour one tick further in is still drawn. The view is 400 by 300
+// at scale 20, so ticks are 20 pixels apart.
+TEST_F(Control, NoTickNumberIsCutByTheViewsEdge)
+{
+    const ComPtr<ITask> task = activeTask();
+    struct Case {
+        const char* edge;
+        std::int32_t originX, originY;
+        QRect cut;    // where the edge's number would show its cut part
+        QRect whole;  // the neighbour's number
+    };
+    for (const Case& c : {
+             // "-12" centred on x = 5; "-11" on x = 25.
+             Case{"left", 245, 150, QRect(0, 160, 12, 14), QRect(17, 160, 16, 14)},
+             // "10" centred on x = 395; "9" on x = 375.
+             Case{"right", 195, 150, QRect(390, 160, 10, 14), QRect(370, 160, 10, 14)},
+             // "8" on y = 2, its box from y = -3; "7" on y = 22.
+             Case{"top", 200, 162, QRect(180, 0, 18, 12), QRect(180, 17, 18, 14)},
+             // "-7" on y = 298, its box from y = 293; "-6" on y = 278.
+             Case{"bottom", 200, 158, QRect(180, 292, 18, 8), QRect(180, 272, 18, 14)},
+             // The x numbers' boxes from y = 295: all cut; the y axis's "1" on y = 265.
+             Case{"bottom x", 200, 285, QRect(0, 293, 400, 7), QRect(180, 258, 18, 14)},
+         }) {
+        SCOPED_TRACE(c.edge);
+        task->put_ClientOriginPointX(c.originX);
+        task->put_ClientOriginPointY(c.originY);
+        const QImage image = shot();
+        image.save(QString(PLOTWISE_PNG_DIR "/plotwise_edge_%1.png").arg(QString(c.edge).replace(' ', '_')));
+        EXPECT_EQ(bluePixels(image, c.cut), 0) << "a cut number";
+        EXPECT_GT(bluePixels(image, c.whole), 0) << "the whole number beside it";
+        // No number's ink touches the view's border.
+        EXPECT_EQ(bluePixels(image, QRect(0, 0, 400, 1)) + bluePixels(image, QRect(0, 299, 400, 1)) +
+                      bluePixels(image, QRect(0, 0, 1, 300)) + bluePixels(image, QRect(399, 0, 1, 300)),
+                  0);
+    }
+}
+
 TEST_F(Control, UpdateEndsAtOddScalesAndFarOrigins)
 {
     const ComPtr<ITask> task = activeTask();
