@@ -426,8 +426,11 @@ void CAxisTask::paint(QPainter& painter, int width, int height)
             const QString label = QString::number(value);
             const int textWidth = metrics.horizontalAdvance(label);
             painter.setPen(QColor(36, 18, 252));
-            painter.drawText(QRect(px - textWidth / 2, m_originY + 4, textWidth, metrics.height()),
-                             Qt::AlignCenter | Qt::TextDontClip, label);
+            // A number cut by the view's edge reads as another one ("-9" as
+            // "9"): only numbers that fit whole are drawn.
+            const QRect box(px - textWidth / 2, m_originY + 4, textWidth, metrics.height());
+            if (QRect(0, 0, width, height).contains(painter.boundingRect(box, Qt::AlignCenter, label)))
+                painter.drawText(box, Qt::AlignCenter | Qt::TextDontClip, label);
         }
         painter.setFont(dcFont);
     }

@@ -179,6 +179,49 @@ TEST_F(TickruleHost, InOutConversionsAndErrorInfoByDispid)
     }
 }
 
+// A number the window's edge would cut ("-9" read as "9") is left out; the
+// whole one a tick further in stays. Scale 30: ticks 30 pixels apart, the
+// numbers from 4 pixels under the axis, 14 pixels high.
+TEST_F(TickruleHost, NoTickNumberIsCutByTheWindowsEdge)
+{
+    place();
+    auto labelInk = [](const QImage& image, QRect area) {
+        int ink = 0;
+        area &= image.rect();
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                ink += c.blue() > 200 && c.red() < 170 && c.green() < 170 ? 1 : 0;
+            }
+        return ink;
+    };
+    struct Case {
+        const char* name;
+        std::int32_t originX, originY;
+        QRect cut, whole;
+    };
+    for (const Case& c : {
+             // "-9" centred on x = 2, "-8" on x = 32.
+             Case{"edge_left", 272, 100, QRect(0, 104, 7, 16), QRect(26, 104, 13, 16)},
+             // "10" centred on x = 395, "9" on x = 365.
+             Case{"edge_right", 95, 100, QRect(392, 104, 8, 16), QRect(360, 104, 12, 16)},
+             // The numbers from y = 194 are all cut; none stays.
+             Case{"edge_bottom", 200, 190, QRect(0, 192, 400, 8), QRect()},
+         }) {
+        SCOPED_TRACE(c.name);
+        task.setProperty(kDispTaskClientOriginPointX, c.originX);
+        task.setProperty(kDispTaskClientOriginPointY, c.originY);
+        task.invoke(kDispTaskUpdate);
+        const QImage image = shot(c.name);
+        EXPECT_EQ(labelInk(image, c.cut), 0) << "a cut number";
+        if (!c.whole.isNull())
+            EXPECT_GT(labelInk(image, c.whole), 0) << "the whole number beside it";
+        EXPECT_EQ(labelInk(image, QRect(0, 0, 1, 200)) + labelInk(image, QRect(399, 0, 1, 200)) +
+                      labelInk(image, QRect(0, 199, 400, 1)),
+                  0);
+    }
+}
+
 TEST_F(TickruleHost, WholeLineIsDashedAtBothEnds)
 {
     place();
