@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "curvance/app/axis_view.h"
+#include "curvance/app/number_field.h"
 #include "platform/com/error_info.h"
 #include "platform/message_box.h"
 #include "shared/language.h"
@@ -21,7 +22,7 @@ QString lang(const char* key) { return QString::fromStdString(shared::GetLangStr
 
 QDoubleSpinBox* endField(QWidget* parent, const char* name)
 {
-    auto* field = new QDoubleSpinBox(parent);
+    auto* field = new CNumberField(parent);
     field->setObjectName(QString::fromLatin1(name));
     field->setRange(-1000.0, 1000.0);
     field->setDecimals(2);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "curvance/app/number_field.h"
 #include "curvance/app/plane_view.h"
 #include "curvance/model/construction_kinds.h"
 #include "platform/com/error_info.h"
@@ -53,7 +54,7 @@ CPlanePanel::CPlanePanel(CPlaneView* plane, QWidget* parent) : QWidget(parent), 
     auto* grid = new QGridLayout;
     for (int i = 0; i < kFieldCount; ++i) {
         auto* label = new QLabel(this);
-        auto* field = new QDoubleSpinBox(this);
+        auto* field = new CNumberField(this);
         field->setObjectName(QStringLiteral("field%1").arg(i));
         field->setRange(-1000.0, 1000.0);
         field->setDecimals(2);
