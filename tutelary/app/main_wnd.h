@@ -58,6 +58,7 @@ private:
     void updateState();
     void fillLesson(const LessonMessage& lesson);
     void clearLesson();
+    void retitleItems();
     void fillSets();
     void onNavigation(bool script, const QString& target);
     void onItemActivated(QListWidgetItem* item);
