@@ -15,6 +15,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "coursewright/model/teacher_login.h"
 #include "coursewright/pages/task_link.h"
 #include "platform/html/html_view.h"
@@ -298,12 +300,18 @@ platform::html::HtmlView& CTutelaryMainWnd::pageView()
     connect(m_page, &platform::html::HtmlView::pageCompleted, this, [this](const QUrl& url) {
         const std::string path = url.toLocalFile().toStdString();
         log("Page shown: " + (path.starts_with(m_installRoot) ? path.substr(m_installRoot.size()) : path));
+        // A page left before it came up reports in late: the place waits for its own page.
+        if (path == m_pagePath && !m_pendingPlace.empty())
+            jumpTo(std::exchange(m_pendingPlace, std::string()));
     });
     connect(m_page->bridge(), &platform::html::PageBridge::reported, this,
             [this](const QString& kind, const QVariantMap& data) {
                 if (kind == QLatin1String("refused"))
                     log("Script navigation that is no link of the page ignored: " +
                         data.value(QStringLiteral("target")).toString().toStdString());
+                else if (kind == QLatin1String("noPlace"))
+                    log("No such place on the page shown: " +
+                        data.value(QStringLiteral("place")).toString().toStdString());
             });
     m_pages->addWidget(m_page);
     return *m_page;
@@ -324,11 +332,24 @@ bool CTutelaryMainWnd::ShowPage(const std::string& reference)
     }
     platform::html::HtmlView& view = pageView();
     m_pages->setCurrentWidget(&view);
+    // A place of the page ("#" part) is jumped to once the page is up.
+    const std::string place = hash == std::string::npos ? std::string() : reference.substr(hash + 1);
     if (path != m_pagePath) {
         m_pagePath = path;
+        m_pendingPlace = place;
         view.navigate(path);
+    } else if (view.isLoading()) {
+        m_pendingPlace = place;
+    } else if (!place.empty()) {
+        jumpTo(place);
     }
     return true;
+}
+
+void CTutelaryMainWnd::jumpTo(const std::string& place)
+{
+    if (m_page && m_page->bridge())
+        emit m_page->bridge()->call(QStringLiteral("jump"), {{QStringLiteral("place"), QString::fromStdString(place)}});
 }
 
 void CTutelaryMainWnd::onNavigation(bool script, const QString& target)

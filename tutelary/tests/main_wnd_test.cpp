@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <chrono>
 #include <filesystem>
@@ -64,7 +66,8 @@ protected:
         writeFile(root() + "pages/a.html",
                   "<html><body><a id=\"next\" href=\"b.html\">Далі</a> <a href=\"#top\">Угору</a></body></html>");
         writeFile(root() + "pages/b.html", "<html><body>Друга</body></html>");
-        writeFile(root() + "pages/c.html", "<html><body>Третя</body></html>");
+        writeFile(root() + "pages/c.html",
+                  "<html><body>Третя<div style=\"height: 5000px\"></div><p id=\"far\">Далеко</p></body></html>");
         session.Start();
         window = std::make_unique<CTutelaryMainWnd>(root(), store, session);
         window->show();
@@ -138,6 +141,24 @@ TEST_F(PupilWindow, ALessonShowsItsItemsAndTheTeachersNavigationMovesThePage)
     ASSERT_TRUE(QTest::qWaitFor([&] { return netLog().find("Page shown: pages/c.html\r\n") != std::string::npos; },
                                 10000)) << netLog();
     EXPECT_NE(netLog().find("Lesson shown: Дроби\r\n"), std::string::npos) << netLog();
+
+    // A place of a page: jumped to when the page comes up, and on the page
+    // already shown; one the page lacks is logged.
+    const auto scrolled = [&] {
+        int y = -1;
+        page()->webView()->page()->runJavaScript(QStringLiteral("window.scrollY"),
+                                                 [&y](const QVariant& value) { y = value.toInt(); });
+        return QTest::qWaitFor([&] { return y >= 0; }, 5000) ? y : -1;
+    };
+    for (const char* target : {"pages/c.html#far", "pages/a.html", "pages/c.html", "pages/c.html#far"}) {
+        ASSERT_TRUE(link->send(coursewright::BuildLessonNavigationMessage(false, target)));
+        const bool far = std::string_view(target).ends_with("#far");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return far == (scrolled() > 1000); }, 20000)) << target << "\n" << netLog();
+    }
+    ASSERT_TRUE(link->send(coursewright::BuildLessonNavigationMessage(false, "pages/c.html#nowhere")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return netLog().find("No such place on the page shown: nowhere\r\n") != std::string::npos; }, 10000))
+        << netLog();
 }
 
 TEST_F(PupilWindow, AScriptNavigationRunsOnlyAsALinkOfTheShownPage)
