@@ -172,9 +172,12 @@ public:
     std::string folder() const { return m_dir.path() + "data/Pelmarin/Tessaly/tutelary/"; }
     std::string machineHive() const { return m_dir.path() + "machine.ini"; }
     std::string messageLog() const { return m_dir.path() + "messages.log"; }
-    // The player's log and the log of Stepwell's kernel on this computer.
+    // The player's log and the log of a solving program's kernel on this computer.
     std::string playerLog() const { return folder() + "netlog.log"; }
-    std::string kernelLog() const { return m_dir.path() + "state/Pelmarin/Tessaly/Stepwell/solution.txt"; }
+    std::string kernelLog(const std::string& program = "Stepwell") const
+    {
+        return m_dir.path() + "state/Pelmarin/Tessaly/" + program + "/solution.txt";
+    }
     bool logged(const std::string& line) const
     {
         return testsupport::readFile(playerLog()).find(line + "\r\n") != std::string::npos;
@@ -264,6 +267,75 @@ private:
     testsupport::TempDir m_dir;
     QProcess m_process;
 };
+
+// The installed solving programs on a pupil's computer: while the player
+// runs with a pupil logged in, Stepwell comes up and listens and Rivodadi
+// comes up and starts its kernel; once the player has ended, each says the
+// pupil must log in first and ends.
+TEST(PupilComputer, TheSolvingProgramsStartOnlyWhileThePupilIsLoggedIn)
+{
+    ASSERT_TRUE(fs::exists(kInstallRoot + "kernel/bin/Tutelary")) << "install root missing: " << kInstallRoot;
+    testsupport::resetHives();
+    ASSERT_TRUE(shared::LoadLanguageFile(kInstallRoot + "kernel/data/lang/ua/stepwell.lng"));
+    const std::string needPerson = shared::GetLangString("needPerson");
+    ASSERT_FALSE(needPerson.empty());
+    Player player(4, "8-Б", "Петренко Іван");
+    player.start();
+    ASSERT_TRUE(waitFor([&] { return player.withOwnHives([] {
+        return shared::CSettings::Instance().IsUserPersonified(); }); }, 20000));
+    testsupport::TempDir logs;
+    struct Program {
+        std::string name;
+        QStringList arguments;
+    };
+    const Program programs[] = {{"Stepwell", {}}, {"Rivodadi", {"/t:1"}}};
+    // Started as the player's pupil: `up` tells when it is.
+    const auto start = [&](QProcess& process, const Program& program, const std::string& log) {
+        QProcessEnvironment environment = player.environment();
+        environment.insert("TESSALY_MESSAGE_LOG", QString::fromStdString(log));
+        process.setProcessEnvironment(environment);
+        process.start(QString::fromStdString(kInstallRoot + "kernel/bin/" + program.name), program.arguments);
+        return process.waitForStarted(10000);
+    };
+    const auto up = [&](const Program& program) {
+        if (program.name == "Stepwell")
+            return player.withOwnHives([] {
+                return platform::ipc::exists(shared::WindowClassName(shared::ProgramKind::Stepwell), 200ms); });
+        return fs::exists(player.kernelLog("Rivodadi"));
+    };
+    for (const Program& program : programs) {
+        SCOPED_TRACE(program.name);
+        QProcess process;
+        const std::string log = logs.file(program.name + "-in.log");
+        ASSERT_TRUE(start(process, program, log));
+        EXPECT_TRUE(waitFor([&] { return up(program) || process.state() == QProcess::NotRunning; }, 30000));
+        EXPECT_TRUE(up(program));
+        EXPECT_EQ(process.state(), QProcess::Running);
+        EXPECT_EQ(testsupport::readFile(log), "");
+        process.terminate();
+        if (!process.waitForFinished(10000))
+            process.kill();
+        process.waitForFinished(5000);
+    }
+
+    player.close();
+    ASSERT_FALSE(player.running());
+    for (const Program& program : programs) {
+        SCOPED_TRACE(program.name);
+        QProcess process;
+        const std::string log = logs.file(program.name + "-out.log");
+        ASSERT_TRUE(start(process, program, log));
+        EXPECT_TRUE(waitFor([&] { return process.state() == QProcess::NotRunning; }, 20000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_NE(testsupport::readFile(log).find(needPerson), std::string::npos) << testsupport::readFile(log);
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    EXPECT_EQ(testsupport::readFile(player.messageLog()), "");
+    testsupport::resetHives();
+}
 
 class Classroom : public ::testing::Test {
 protected:
