@@ -337,6 +337,32 @@ TEST(PupilComputer, TheSolvingProgramsStartOnlyWhileThePupilIsLoggedIn)
     testsupport::resetHives();
 }
 
+// The desktop session's end (SIGTERM) while the login is still asked for
+// ends the player: nobody is logged in and nothing is left running.
+TEST(PupilComputer, TheSessionsEndClosesTheLoginToo)
+{
+    ASSERT_TRUE(fs::exists(kInstallRoot + "kernel/bin/Tutelary")) << "install root missing: " << kInstallRoot;
+    testsupport::resetHives();
+    Player player(5, "8-Б", "Петренко Іван");
+    QProcess process;
+    process.setProcessEnvironment(player.environment());
+    process.start(QString::fromStdString(kInstallRoot + "kernel/bin/Tutelary"), {});
+    ASSERT_TRUE(process.waitForStarted(10000));
+    // The login is up once the language file is read: give it the time a
+    // loaded machine needs, then end the session.
+    ASSERT_FALSE(process.waitForFinished(3000));
+    process.terminate();
+    EXPECT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    EXPECT_FALSE(player.withOwnHives([] { return shared::CSettings::Instance().IsUserPersonified(); }));
+    testsupport::resetHives();
+}
+
 class Classroom : public ::testing::Test {
 protected:
     void SetUp() override
