@@ -2,18 +2,22 @@
 // Driving an installed program shown on Qt's VNC platform
 // (QT_QPA_PLATFORM=vnc:size=1024x768:port=N) as a user's hands would: a free
 // port for it, and a viewer's connection that clicks and types.
+#include <QImage>
 #include <QPoint>
 #include <QTest>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace testsupport {
 
@@ -35,13 +39,15 @@ inline int freePort()
 
 // A viewer's connection (the remote framebuffer protocol as Qt's VNC
 // platform speaks it, 3.3 without security) to a program shown there: it
-// clicks and types as a pupil does and reads nothing of the picture.
+// clicks and types as a pupil does and reads the screen as a pupil sees it.
 class RemoteViewer {
 public:
     static constexpr std::uint32_t kReturn = 0xFF0D;
     static constexpr std::uint32_t kDown = 0xFF54;
     static constexpr std::uint32_t kTab = 0xFF09;
     static constexpr std::uint32_t kSpace = 0x20;
+    static constexpr std::uint8_t kLeft = 1;
+    static constexpr std::uint8_t kRight = 4;
 
     ~RemoteViewer()
     {
@@ -76,16 +82,18 @@ public:
         if (!write("RFB 003.003\n", 12) || !read(security.data(), 4) || security != std::array<std::uint8_t, 4>{0, 0, 0, 1} ||
             !write(&shared, 1) || !read(init.data(), init.size()))
             return false;
+        m_width = (init[0] << 8) | init[1];
+        m_height = (init[2] << 8) | init[3];
         const std::uint32_t nameLength = (std::uint32_t{init[20]} << 24) | (std::uint32_t{init[21]} << 16) |
                                          (std::uint32_t{init[22]} << 8) | init[23];
         std::string name(nameLength, '\0');
         return read(name.data(), name.size());
     }
 
-    // A left click at a point of the screen.
-    void click(int x, int y)
+    // A click at a point of the screen (the left button unless told).
+    void click(int x, int y, std::uint8_t button = kLeft)
     {
-        for (const std::uint8_t buttons : {0, 1, 0}) {
+        for (const std::uint8_t buttons : {std::uint8_t{0}, button, std::uint8_t{0}}) {
             const std::array<std::uint8_t, 6> event{5, buttons, static_cast<std::uint8_t>(x >> 8),
                                                     static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y >> 8),
                                                     static_cast<std::uint8_t>(y)};
@@ -95,7 +103,7 @@ public:
         QTest::qWait(300);
     }
 
-    void click(QPoint at) { click(at.x(), at.y()); }
+    void click(QPoint at, std::uint8_t button = kLeft) { click(at.x(), at.y(), button); }
 
     // A key pressed and let go.
     void key(std::uint32_t keysym)
@@ -110,7 +118,93 @@ public:
         }
     }
 
+    // Latin-1 text typed key by key.
+    void type(std::string_view text)
+    {
+        for (const char c : text)
+            key(static_cast<unsigned char>(c));
+    }
+
+    // The whole screen as it is now; a null image when the program does not
+    // answer within `limit` (the connection is of no more use then).
+    QImage capture(std::chrono::milliseconds limit = std::chrono::seconds(20))
+    {
+        if (m_fd < 0 || m_width <= 0 || m_height <= 0)
+            return {};
+        const timeval wait{static_cast<time_t>(limit.count() / 1000), static_cast<suseconds_t>(limit.count() % 1000 * 1000)};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        if (!m_formatSet) {
+            // 32 bits a pixel, true colour, red, green and blue at bits 16, 8
+            // and 0 of a little-endian word: QImage::Format_RGB32; raw rectangles only.
+            const std::array<std::uint8_t, 20> format{0, 0, 0, 0, 32, 24, 0, 1, 0, 255, 0, 255, 0, 255, 16, 8, 0, 0, 0, 0};
+            const std::array<std::uint8_t, 8> encodings{2, 0, 0, 1, 0, 0, 0, 0};
+            if (!write(format.data(), format.size()) || !write(encodings.data(), encodings.size()))
+                return fail();
+            m_screen = QImage(m_width, m_height, QImage::Format_RGB32);
+            m_screen.fill(Qt::black);
+            m_formatSet = true;
+        }
+        const std::array<std::uint8_t, 10> request{3, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(m_width >> 8),
+                                                   static_cast<std::uint8_t>(m_width),
+                                                   static_cast<std::uint8_t>(m_height >> 8),
+                                                   static_cast<std::uint8_t>(m_height)};
+        if (!write(request.data(), request.size()))
+            return fail();
+        for (;;) {
+            std::uint8_t type = 0;
+            if (!read(&type, 1))
+                return fail();
+            if (type == 0)
+                break;
+            std::array<std::uint8_t, 7> head{};
+            if (type == 2)  // bell
+                continue;
+            if (type == 3) {  // cut text
+                std::uint32_t length = 0;
+                if (!read(head.data(), 7))
+                    return fail();
+                length = (std::uint32_t{head[3]} << 24) | (std::uint32_t{head[4]} << 16) | (head[5] << 8) | head[6];
+                std::string text(length, '\0');
+                if (!read(text.data(), text.size()))
+                    return fail();
+                continue;
+            }
+            return fail();
+        }
+        std::array<std::uint8_t, 3> update{};
+        if (!read(update.data(), update.size()))
+            return fail();
+        const int rectangles = (update[1] << 8) | update[2];
+        for (int i = 0; i < rectangles; ++i) {
+            std::array<std::uint8_t, 12> rect{};
+            if (!read(rect.data(), rect.size()))
+                return fail();
+            const int x = (rect[0] << 8) | rect[1];
+            const int y = (rect[2] << 8) | rect[3];
+            const int w = (rect[4] << 8) | rect[5];
+            const int h = (rect[6] << 8) | rect[7];
+            if (rect[8] != 0 || rect[9] != 0 || rect[10] != 0 || rect[11] != 0 || x + w > m_width || y + h > m_height)
+                return fail();
+            std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+            if (!read(pixels.data(), pixels.size() * 4))
+                return fail();
+            for (int row = 0; row < h; ++row) {
+                auto* line = reinterpret_cast<std::uint32_t*>(m_screen.scanLine(y + row)) + x;
+                for (int column = 0; column < w; ++column)
+                    line[column] = pixels[static_cast<std::size_t>(row) * w + column] | 0xFF000000u;
+            }
+        }
+        return m_screen.copy();
+    }
+
 private:
+    QImage fail()
+    {
+        ::close(m_fd);
+        m_fd = -1;
+        return {};
+    }
+
     bool read(void* data, std::size_t size)
     {
         auto* at = static_cast<char*>(data);
@@ -129,6 +223,10 @@ private:
     }
 
     int m_fd = -1;
+    int m_width = 0;
+    int m_height = 0;
+    bool m_formatSet = false;
+    QImage m_screen;
 };
 
 }  // namespace testsupport

@@ -1,5 +1,6 @@
 // Tutelary: the pupils' program, which joins the teacher's lesson.
 #include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -32,7 +33,15 @@ int main(int argc, char** argv)
     std::unique_ptr<QSocketNotifier> endNotifier;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) == 0) {
         endNotifier = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
-        QObject::connect(endNotifier.get(), &QSocketNotifier::activated, &application, [] { QApplication::quit(); });
+        QObject::connect(endNotifier.get(), &QSocketNotifier::activated, &application, [] {
+            char byte = 0;
+            [[maybe_unused]] const ssize_t read = ::read(g_signalPipe[0], &byte, 1);
+            // A dialog's own loop (the login, a question) ends with the dialog.
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
+                    dialog->reject();
+            QApplication::quit();
+        });
         std::signal(SIGTERM, onEndSignal);
         std::signal(SIGHUP, onEndSignal);
     }

@@ -15,6 +15,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "coursewright/model/teacher_login.h"
 #include "coursewright/pages/task_link.h"
 #include "platform/html/html_view.h"
@@ -37,6 +39,7 @@ namespace {
 constexpr int kSetIdRole = Qt::UserRole;
 constexpr int kTaskIndexRole = Qt::UserRole + 1;
 constexpr int kItemFileRole = Qt::UserRole;
+constexpr int kItemTitleRole = Qt::UserRole + 1;
 
 QString lang(std::string_view key)
 {
@@ -165,6 +168,7 @@ CTutelaryMainWnd::CTutelaryMainWnd(std::string installRoot, CPupilStore& store, 
     connect(&m_session, &CPupilSession::lessonStarted, this, &CTutelaryMainWnd::fillLesson);
     connect(&m_session, &CPupilSession::lessonStopped, this, &CTutelaryMainWnd::clearLesson);
     connect(&m_session, &CPupilSession::lessonNavigation, this, &CTutelaryMainWnd::onNavigation);
+    connect(&m_session, &CPupilSession::taskFileReceived, this, &CTutelaryMainWnd::retitleItems);
     connect(&m_session, &CPupilSession::logLine, this, [this](const QString& line) { log(line.toStdString()); });
 
     m_listener = std::make_unique<platform::ipc::Listener>(
@@ -213,6 +217,7 @@ void CTutelaryMainWnd::updateState()
 void CTutelaryMainWnd::fillLesson(const LessonMessage& lesson)
 {
     m_lessonTitle->setText(langFormat("lessonTitle", lesson.title));
+    log("Lesson shown: " + lesson.title);
     m_items->clear();
     for (const LessonItem& item : lesson.items) {
         const std::optional<std::string> relative = SafeRelativePath(item.file);
@@ -220,12 +225,31 @@ void CTutelaryMainWnd::fillLesson(const LessonMessage& lesson)
             log("Lesson item refused: " + item.file);
             continue;
         }
-        auto* row = new QListWidgetItem(QString::fromStdString(itemTitle(m_installRoot + *relative, item)), m_items);
+        auto* row = new QListWidgetItem(m_items);
         row->setData(kItemFileRole, QString::fromStdString(*relative));
+        row->setData(kItemTitleRole, QString::fromStdString(item.title));
     }
+    retitleItems();
     if (m_items->count() > 0) {
         m_items->setCurrentRow(0);
         ShowPage(m_items->item(0)->data(kItemFileRole).toString().toStdString());
+    }
+}
+
+void CTutelaryMainWnd::retitleItems()
+{
+    for (int row = 0; row < m_items->count(); ++row) {
+        QListWidgetItem* entry = m_items->item(row);
+        LessonItem item;
+        item.file = entry->data(kItemFileRole).toString().toStdString();
+        item.title = entry->data(kItemTitleRole).toString().toStdString();
+        // A task of the teacher's own folder is titled from the copy the
+        // lesson brought, once it has come.
+        std::string path = m_installRoot + item.file;
+        if (!platform::paths::fileExists(path))
+            if (const std::optional<std::string> kept = m_store.TaskFileOf(item.file))
+                path = *kept;
+        entry->setText(QString::fromStdString(itemTitle(path, item)));
     }
 }
 
@@ -272,11 +296,22 @@ platform::html::HtmlView& CTutelaryMainWnd::pageView()
             m_pagePath = url.toLocalFile().toStdString();
         return true;
     });
+    // The pupil's log tells what the teacher's lesson showed on this computer.
+    connect(m_page, &platform::html::HtmlView::pageCompleted, this, [this](const QUrl& url) {
+        const std::string path = url.toLocalFile().toStdString();
+        log("Page shown: " + (path.starts_with(m_installRoot) ? path.substr(m_installRoot.size()) : path));
+        // A page left before it came up reports in late: the place waits for its own page.
+        if (path == m_pagePath && !m_pendingPlace.empty())
+            jumpTo(std::exchange(m_pendingPlace, std::string()));
+    });
     connect(m_page->bridge(), &platform::html::PageBridge::reported, this,
             [this](const QString& kind, const QVariantMap& data) {
                 if (kind == QLatin1String("refused"))
                     log("Script navigation that is no link of the page ignored: " +
                         data.value(QStringLiteral("target")).toString().toStdString());
+                else if (kind == QLatin1String("noPlace"))
+                    log("No such place on the page shown: " +
+                        data.value(QStringLiteral("place")).toString().toStdString());
             });
     m_pages->addWidget(m_page);
     return *m_page;
@@ -297,11 +332,24 @@ bool CTutelaryMainWnd::ShowPage(const std::string& reference)
     }
     platform::html::HtmlView& view = pageView();
     m_pages->setCurrentWidget(&view);
+    // A place of the page ("#" part) is jumped to once the page is up.
+    const std::string place = hash == std::string::npos ? std::string() : reference.substr(hash + 1);
     if (path != m_pagePath) {
         m_pagePath = path;
+        m_pendingPlace = place;
         view.navigate(path);
+    } else if (view.isLoading()) {
+        m_pendingPlace = place;
+    } else if (!place.empty()) {
+        jumpTo(place);
     }
     return true;
+}
+
+void CTutelaryMainWnd::jumpTo(const std::string& place)
+{
+    if (m_page && m_page->bridge())
+        emit m_page->bridge()->call(QStringLiteral("jump"), {{QStringLiteral("place"), QString::fromStdString(place)}});
 }
 
 void CTutelaryMainWnd::onNavigation(bool script, const QString& target)
@@ -309,11 +357,16 @@ void CTutelaryMainWnd::onNavigation(bool script, const QString& target)
     if (!script) {
         if (!ShowPage(target.toStdString()))
             return;
-        // The item of that page, when it is one of the lesson's, is marked.
-        const QString page = target.section(QLatin1Char('#'), 0, 0);
-        for (int row = 0; row < m_items->count(); ++row)
+        // The item of that page is marked when it is one of the lesson's;
+        // else none is.
+        const std::optional<std::string> relative =
+            SafeRelativePath(target.section(QLatin1Char('#'), 0, 0).toStdString());
+        const QString page = QString::fromStdString(relative.value_or(std::string()));
+        int current = -1;
+        for (int row = 0; row < m_items->count() && current < 0; ++row)
             if (m_items->item(row)->data(kItemFileRole).toString() == page)
-                m_items->setCurrentRow(row);
+                current = row;
+        m_items->setCurrentRow(current);
         return;
     }
     // A script runs only as one of the shown page's own links.

@@ -58,8 +58,10 @@ private:
     void updateState();
     void fillLesson(const LessonMessage& lesson);
     void clearLesson();
+    void retitleItems();
     void fillSets();
     void onNavigation(bool script, const QString& target);
+    void jumpTo(const std::string& place);
     void onItemActivated(QListWidgetItem* item);
     void solveSelected();
     bool onTaskLink(const std::string& argument);
@@ -77,7 +79,8 @@ private:
     QPushButton* m_solve;
     QStackedWidget* m_pages;
     platform::html::HtmlView* m_page = nullptr;
-    std::string m_pagePath;  // the local path of the page shown
+    std::string m_pagePath;      // the local path of the page shown
+    std::string m_pendingPlace;  // the place to jump to once it is up
     std::unique_ptr<platform::ipc::Listener> m_listener;
 };
 

@@ -12,3 +12,16 @@ tessalyPage.on('follow', function (data) {
     }
     tessalyPage.report('refused', {target: data.target});
 });
+// The teacher's jump to a place of the page shown: the element of that id or
+// name is scrolled into view.
+tessalyPage.on('jump', function (data) {
+    var place = data.place;
+    try {
+        place = decodeURIComponent(place);
+    } catch (e) {
+    }
+    var target = document.getElementById(place) || document.getElementsByName(place)[0];
+    if (target)
+        target.scrollIntoView();
+    tessalyPage.report(target ? 'jumped' : 'noPlace', {place: place});
+});

@@ -3,28 +3,35 @@
 // installed Tutelary processes logged in as two pupils (each with its own
 // hives, data and endpoint folders, connecting from 127.0.0.2 and .3, the
 // teacher's computer set in its machine hive). Both join the pupil list; a
-// group lesson reaches both (its task file kept in each pupil's folder); a
-// set of two tasks reaches both; one pupil, whose player and Stepwell are
-// shown on Qt's VNC platform, opens a task with "Розв'язати", has the kernel
-// make a step and hands it in: it goes back into its set and place; the
-// teacher's request files
-// that pupil's saved task and the other's as received; the teacher's program
-// started again gets both back; a player started again still holds its set
-// and save, and ends logged out.
+// group lesson shows its title and first page in both (its task file kept in
+// each pupil's folder), and the teacher's navigation moves both pages (each
+// player's log tells what it showed); a set of two tasks reaches both; one
+// pupil, whose player and Stepwell are shown on Qt's VNC platform, opens a
+// task with "Розв'язати" and solves it there with clicks and typed keys (the
+// kernel's first step, two steps of the pupil's own and the answer, each
+// checked by the kernel), then hands it in: it goes back into its set and
+// place; the teacher's request files that pupil's solved task and the
+// other's as received; the teacher's program started again gets both back; a
+// player started again still holds its set and save, and ends logged out.
+// The screens met on the way are written as tutelary_classroom_*.png.
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
 #include <QListWidget>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "coursewright/app/main_frame.h"
@@ -45,6 +52,8 @@
 #include "shared/programs.h"
 #include "shared/settings.h"
 #include "shared/widgets/xlist_ctrl.h"
+#include "stepwell/model/received_task.h"
+#include "stepwell/model/solution_xml.h"
 #include "testsupport/process_maps.h"
 #include "testsupport/remote_viewer.h"
 #include "testsupport/temp_dir.h"
@@ -67,6 +76,44 @@ void writeFile(const std::string& path, const std::string& text)
 {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << text;
+}
+
+// The pixels of a part of a screen that pass a test.
+int countPixels(const QImage& screen, const QRect& part, const std::function<bool(QColor)>& test)
+{
+    int n = 0;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x)
+            n += test(screen.pixelColor(x, y)) ? 1 : 0;
+    return n;
+}
+// Colours of Stepwell's screen: a formula's numbers and signs, a selected
+// formula's background, a lit green lamp (a step or an answer the kernel
+// accepted).
+bool formulaNumber(QColor c) { return c.red() < 40 && c.green() < 40 && c.blue() > 120; }
+bool formulaSign(QColor c) { return c.red() > 130 && c.green() < 40 && c.blue() < 40; }
+bool selected(QColor c) { return c == QColor(214, 240, 214); }
+bool litGreen(QColor c) { return c.green() > 150 && c.red() < 100 && c.blue() < 120; }
+
+// Waits, with events running, until the screen shows what `shown` looks for;
+// false (and the screen written to `name`.png) when it does not in time.
+bool waitForScreen(testsupport::RemoteViewer& viewer, const std::string& name,
+                   const std::function<bool(const QImage&)>& shown, int milliseconds = 20000)
+{
+    QImage screen;
+    if (waitFor([&] {
+            screen = viewer.capture();
+            return !screen.isNull() && shown(screen);
+        }, milliseconds))
+        return true;
+    screen.save(QString::fromStdString(std::string(TUTELARY_PNG_DIR "/tutelary_classroom_failed_") + name + ".png"));
+    return false;
+}
+void saveScreen(testsupport::RemoteViewer& viewer, const std::string& name)
+{
+    const QImage screen = viewer.capture();
+    ASSERT_FALSE(screen.isNull());
+    ASSERT_TRUE(screen.save(QString::fromStdString(std::string(TUTELARY_PNG_DIR "/tutelary_classroom_") + name + ".png")));
 }
 
 // Answers the next modal dialog of type T once it shows.
@@ -111,7 +158,7 @@ public:
     Player(int n, std::string className, std::string name)
         : m_n(n), m_className(std::move(className)), m_name(std::move(name))
     {
-        for (const char* sub : {"config", "data", "ipc"})
+        for (const char* sub : {"config", "data", "ipc", "state", "cache"})
             fs::create_directories(m_dir.path() + sub);
         // The room's machine hive: the install root and the teacher's computer.
         fs::copy_file(kInstallRoot + "kernel/data/machine.ini", machineHive());
@@ -125,6 +172,16 @@ public:
     std::string folder() const { return m_dir.path() + "data/Pelmarin/Tessaly/tutelary/"; }
     std::string machineHive() const { return m_dir.path() + "machine.ini"; }
     std::string messageLog() const { return m_dir.path() + "messages.log"; }
+    // The player's log and the log of a solving program's kernel on this computer.
+    std::string playerLog() const { return folder() + "netlog.log"; }
+    std::string kernelLog(const std::string& program = "Stepwell") const
+    {
+        return m_dir.path() + "state/Pelmarin/Tessaly/" + program + "/solution.txt";
+    }
+    bool logged(const std::string& line) const
+    {
+        return testsupport::readFile(playerLog()).find(line + "\r\n") != std::string::npos;
+    }
 
     // This computer's environment for a program, shown offscreen or, with
     // a port, on Qt's VNC platform.
@@ -133,6 +190,8 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_CONFIG_HOME", QString::fromStdString(m_dir.path() + "config"));
         environment.insert("XDG_DATA_HOME", QString::fromStdString(m_dir.path() + "data"));
+        environment.insert("XDG_STATE_HOME", QString::fromStdString(m_dir.path() + "state"));
+        environment.insert("XDG_CACHE_HOME", QString::fromStdString(m_dir.path() + "cache"));
         environment.insert("TESSALY_IPC_DIR", QString::fromStdString(m_dir.path() + "ipc"));
         environment.insert("TESSALY_MACHINE_HIVE", QString::fromStdString(machineHive()));
         environment.insert("TESSALY_MESSAGE_LOG", QString::fromStdString(messageLog()));
@@ -209,6 +268,101 @@ private:
     QProcess m_process;
 };
 
+// The installed solving programs on a pupil's computer: while the player
+// runs with a pupil logged in, Stepwell comes up and listens and Rivodadi
+// comes up and starts its kernel; once the player has ended, each says the
+// pupil must log in first and ends.
+TEST(PupilComputer, TheSolvingProgramsStartOnlyWhileThePupilIsLoggedIn)
+{
+    ASSERT_TRUE(fs::exists(kInstallRoot + "kernel/bin/Tutelary")) << "install root missing: " << kInstallRoot;
+    testsupport::resetHives();
+    ASSERT_TRUE(shared::LoadLanguageFile(kInstallRoot + "kernel/data/lang/ua/stepwell.lng"));
+    const std::string needPerson = shared::GetLangString("needPerson");
+    ASSERT_FALSE(needPerson.empty());
+    Player player(4, "8-Б", "Петренко Іван");
+    player.start();
+    ASSERT_TRUE(waitFor([&] { return player.withOwnHives([] {
+        return shared::CSettings::Instance().IsUserPersonified(); }); }, 20000));
+    testsupport::TempDir logs;
+    struct Program {
+        std::string name;
+        QStringList arguments;
+    };
+    const Program programs[] = {{"Stepwell", {}}, {"Rivodadi", {"/t:1"}}};
+    // Started as the player's pupil: `up` tells when it is.
+    const auto start = [&](QProcess& process, const Program& program, const std::string& log) {
+        QProcessEnvironment environment = player.environment();
+        environment.insert("TESSALY_MESSAGE_LOG", QString::fromStdString(log));
+        process.setProcessEnvironment(environment);
+        process.start(QString::fromStdString(kInstallRoot + "kernel/bin/" + program.name), program.arguments);
+        return process.waitForStarted(10000);
+    };
+    const auto up = [&](const Program& program) {
+        if (program.name == "Stepwell")
+            return player.withOwnHives([] {
+                return platform::ipc::exists(shared::WindowClassName(shared::ProgramKind::Stepwell), 200ms); });
+        return fs::exists(player.kernelLog("Rivodadi"));
+    };
+    for (const Program& program : programs) {
+        SCOPED_TRACE(program.name);
+        QProcess process;
+        const std::string log = logs.file(program.name + "-in.log");
+        ASSERT_TRUE(start(process, program, log));
+        EXPECT_TRUE(waitFor([&] { return up(program) || process.state() == QProcess::NotRunning; }, 30000));
+        EXPECT_TRUE(up(program));
+        EXPECT_EQ(process.state(), QProcess::Running);
+        EXPECT_EQ(testsupport::readFile(log), "");
+        process.terminate();
+        if (!process.waitForFinished(10000))
+            process.kill();
+        process.waitForFinished(5000);
+    }
+
+    player.close();
+    ASSERT_FALSE(player.running());
+    for (const Program& program : programs) {
+        SCOPED_TRACE(program.name);
+        QProcess process;
+        const std::string log = logs.file(program.name + "-out.log");
+        ASSERT_TRUE(start(process, program, log));
+        EXPECT_TRUE(waitFor([&] { return process.state() == QProcess::NotRunning; }, 20000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_NE(testsupport::readFile(log).find(needPerson), std::string::npos) << testsupport::readFile(log);
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    EXPECT_EQ(testsupport::readFile(player.messageLog()), "");
+    testsupport::resetHives();
+}
+
+// The desktop session's end (SIGTERM) while the login is still asked for
+// ends the player: nobody is logged in and nothing is left running.
+TEST(PupilComputer, TheSessionsEndClosesTheLoginToo)
+{
+    ASSERT_TRUE(fs::exists(kInstallRoot + "kernel/bin/Tutelary")) << "install root missing: " << kInstallRoot;
+    testsupport::resetHives();
+    Player player(5, "8-Б", "Петренко Іван");
+    QProcess process;
+    process.setProcessEnvironment(player.environment());
+    process.start(QString::fromStdString(kInstallRoot + "kernel/bin/Tutelary"), {});
+    ASSERT_TRUE(process.waitForStarted(10000));
+    // The login is up once the language file is read: give it the time a
+    // loaded machine needs, then end the session.
+    ASSERT_FALSE(process.waitForFinished(3000));
+    process.terminate();
+    EXPECT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    EXPECT_FALSE(player.withOwnHives([] { return shared::CSettings::Instance().IsUserPersonified(); }));
+    testsupport::resetHives();
+}
+
 class Classroom : public ::testing::Test {
 protected:
     void SetUp() override
@@ -227,8 +381,10 @@ protected:
         writeFile(root->path() + teacher + "blessons/tessaly/tasks/task_1.xml",
                     "<?xml version=\"1.0\"?><TASK id=\"1\" num=\"1\" title=\"Своя задача\"><CONDITION><TEXT>x</TEXT>"
                     "</CONDITION></TASK>");
-        page = firstLibraryPage();
-        ASSERT_FALSE(page.empty());
+        const std::vector<std::string> pages = libraryPages();
+        ASSERT_GE(pages.size(), 2u);
+        page = pages[0];
+        otherPage = pages[1];
         writeFile(root->path() + teacher + "blessons/tessaly/lesson_1.xml",
                     "<?xml version=\"1.0\"?><LESSON title=\"Лінійні рівняння\" num=\"1\"><CONTENT><CONSPECTLINK file=\"" +
                         xml::escape(page) + "\"/><TASKLINK file=\"" + xml::escape(teacher) +
@@ -252,12 +408,15 @@ protected:
         testsupport::resetHives();
     }
 
-    std::string firstLibraryPage() const
+    // The library's pages, relative to the install root, in order.
+    std::vector<std::string> libraryPages() const
     {
+        std::vector<std::string> pages;
         for (const auto& entry : fs::recursive_directory_iterator(kInstallRoot + "modules/tessaly/lang/ua/libofsa/doc"))
             if (entry.path().extension() == ".xml" && entry.path().parent_path().string().ends_with("_data"))
-                return fs::path(entry.path()).lexically_relative(kInstallRoot).string();
-        return {};
+                pages.push_back(fs::path(entry.path()).lexically_relative(kInstallRoot).string());
+        std::sort(pages.begin(), pages.end());
+        return pages;
     }
     void startTeacher()
     {
@@ -301,6 +460,7 @@ protected:
     std::unique_ptr<coursewright::test::StageRoot> root;
     std::string teacher;
     std::string page;
+    std::string otherPage;
     platform::MessageRecorder messages;
     std::unique_ptr<CCoursewrightMainFrame> frame;
     coursewright::CTasksDlg* tasks = nullptr;
@@ -344,7 +504,22 @@ TEST_F(Classroom, ALessonASetAHandedInTaskAndRestartsOnBothSides)
         EXPECT_NE(player->kept().Lesson()->find("Лінійні рівняння"), std::string::npos);
         EXPECT_NE(testsupport::readFile(*player->kept().TaskFileOf(taskFile)).find("Своя задача"), std::string::npos);
     }
-    frame->PostLessonAction(page, false);
+    // Both show its title and its first item's page; the teacher's
+    // navigation moves both to another page.
+    for (const auto& player : players)
+        ASSERT_TRUE(waitFor([&] { return player->logged("Lesson shown: Лінійні рівняння") &&
+                                         player->logged("Page shown: " + page); }, 30000))
+            << testsupport::readFile(player->playerLog());
+    frame->PostLessonAction(otherPage, false);
+    for (const auto& player : players)
+        ASSERT_TRUE(waitFor([&] { return player->logged("Page shown: " + otherPage); }, 30000))
+            << testsupport::readFile(player->playerLog());
+    // The page is drawn on the pupil's screen, over the pane's placeholder.
+    const QRect pagePane(400, 50, 610, 700);
+    ASSERT_TRUE(waitForScreen(playerScreen, "lesson", [&](const QImage& screen) {
+        return countPixels(screen, pagePane, [](QColor c) { return c == QColor(0x9F, 0xB4, 0xC6); }) < 1000;
+    }));
+    saveScreen(playerScreen, "lesson");
 
     // A set of two tasks to both.
     frame->AddTaskToTasksPane(bookTask("1"), "modules/tessaly/lang/ua/taskbook/doc/linear.xml");
@@ -375,8 +550,13 @@ TEST_F(Classroom, ALessonASetAHandedInTaskAndRestartsOnBothSides)
 
     // The first pupil solves the set's first task in the installed Stepwell,
     // both shown on screens of their own: "Розв'язати" opens it there (code
-    // 1), "Почати розв'язування" has the kernel make the first step and
-    // "Зберегти й надіслати" hands it back to the player (code 6).
+    // 1); "Почати розв'язування" has the kernel write the condition as the
+    // first step; two steps of the pupil's own (a right click on "=",
+    // "Виконати крок самостійно", the equation typed, "Перевірити крок") and
+    // "Перевірити відповідь" of the guide's answers are checked by the
+    // kernel; "Зберегти й надіслати" hands it back to the player (code 6).
+    // Each click waits until the screen shows what the last one did, as a
+    // pupil's eyes do.
     QProcess stepwell;
     QProcessEnvironment stepwellEnvironment = players[0]->environment(stepwellPort);
     testsupport::TempDir stepwellDir;
@@ -389,19 +569,78 @@ TEST_F(Classroom, ALessonASetAHandedInTaskAndRestartsOnBothSides)
     ASSERT_TRUE(stepwellScreen.connect(stepwellPort, 15s));
     ASSERT_TRUE(waitFor([&] { return players[0]->withOwnHives([] {
         return platform::ipc::exists(shared::WindowClassName(shared::ProgramKind::Stepwell), 200ms); }); }, 15000));
-    // The maximised player on 1024 x 768: the set's first task, then the button.
+    using testsupport::RemoteViewer;
+    const auto shows = [](const QRect& part, bool (*test)(QColor), int least) {
+        return [part, test, least](const QImage& screen) { return countPixels(screen, part, test) >= least; };
+    };
+    // The maximised windows on 1024 x 768. The player: the set's first task,
+    // then the button. Stepwell: the condition's formula.
     playerScreen.click(150, 423);
     playerScreen.click(327, 733);
-    QTest::qWait(1000);
+    ASSERT_TRUE(waitForScreen(stepwellScreen, "condition", shows(QRect(380, 120, 300, 26), formulaNumber, 10)));
     stepwellScreen.click(163, 40);  // Почати розв'язування
-    stepwellScreen.click(27, 40);   // Зберегти й надіслати
+    const QRect firstStep(395, 230, 300, 26);
+    ASSERT_TRUE(waitForScreen(stepwellScreen, "begun", shows(firstStep, formulaNumber, 10)));
+    // 2x+3=7 => 2x=4, then 2x=4 => x=2: each step's formula and the one made
+    // of it (the first step at y 243; the result a step below the own one).
+    struct OwnStep {
+        QPoint equals;      // the "=" of the equation the step starts from
+        QRect from;         // that equation
+        QRect sign;         // the sign the own step shows after it
+        const char* typed;  // what the pupil types
+        QRect result;       // the equation the kernel accepted
+    };
+    const OwnStep ownSteps[] = {
+        {{481, 243}, firstStep, QRect(515, 300, 30, 26), "2*x=4", QRect(395, 360, 120, 26)},
+        {{443, 373}, QRect(395, 360, 120, 26), QRect(480, 360, 25, 26), "x=2", QRect(395, 420, 100, 26)},
+    };
+    const QRect lamp(975, 155, 40, 55);
+    for (const OwnStep& step : ownSteps) {
+        SCOPED_TRACE(step.typed);
+        stepwellScreen.click(step.equals, RemoteViewer::kRight);
+        ASSERT_TRUE(waitForScreen(stepwellScreen, "selected", shows(step.from, selected, 200)));
+        stepwellScreen.click(225, 40);  // Виконати крок самостійно
+        ASSERT_TRUE(waitForScreen(stepwellScreen, "own_step", shows(step.sign, formulaSign, 5)));
+        stepwellScreen.type(step.typed);
+        stepwellScreen.click(194, 40);  // Перевірити крок
+        ASSERT_TRUE(waitForScreen(stepwellScreen, "checked", [&](const QImage& screen) {
+            return countPixels(screen, step.result, formulaNumber) >= 5 && countPixels(screen, lamp, litGreen) >= 5;
+        }));
+    }
+    // The guide's answers opened, "Перевірити відповідь": the answer pane
+    // shows x=2 under a green lamp.
+    stepwellScreen.click(173, 431);
+    ASSERT_TRUE(waitForScreen(stepwellScreen, "answers", shows(QRect(312, 515, 16, 14), litGreen, 5)));
+    stepwellScreen.click(320, 522);
+    ASSERT_TRUE(waitForScreen(stepwellScreen, "answer", [&](const QImage& screen) {
+        return countPixels(screen, QRect(380, 705, 150, 30), formulaNumber) >= 5 &&
+               countPixels(screen, QRect(975, 660, 40, 60), litGreen) >= 5;
+    }));
+    saveScreen(stepwellScreen, "solved");
+    stepwellScreen.click(27, 40);  // Зберегти й надіслати
     ASSERT_TRUE(waitFor([&] { return players[0]->kept().FindSet(id)->tasks[0].saved.has_value(); }, 10000))
         << testsupport::readFile(players[0]->messageLog());
     EXPECT_TRUE(players[0]->kept().HasUnsentSaves());
-    EXPECT_NE(players[0]->kept().FindSet(id)->tasks[0].saved->find("<STEP"), std::string::npos);
     EXPECT_EQ(testsupport::readFile(stepwellDir.path() + "messages.log"), "");
-    stepwell.terminate();
-    EXPECT_TRUE(stepwell.waitForFinished(10000));
+    // Файл: Зберегти й надіслати, Версія для друку, Вихід. Nothing is left
+    // unsent, so Stepwell ends without a question.
+    stepwellScreen.click(20, 10);
+    for (int i = 0; i < 3; ++i)
+        stepwellScreen.key(RemoteViewer::kDown);
+    stepwellScreen.key(RemoteViewer::kReturn);
+    ASSERT_TRUE(waitFor([&] { return stepwell.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(stepwell.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(stepwell.exitCode(), 0);
+    // The kernel's log (written out as Stepwell ends) holds its checks.
+    // The kernel's log (written out as Stepwell ends) holds its checks: each
+    // own step's equation (5351) and the answer right and finished (1372: 2).
+    std::vector<std::string> checks;
+    std::istringstream kernelLog(testsupport::readFile(players[0]->kernelLog()));
+    for (std::string line; std::getline(kernelLog, line);)
+        if (line.starts_with("5351 ") || line.starts_with("1372 "))
+            checks.push_back(line.substr(0, 5) + line.substr(line.rfind(" -> ")));
+    EXPECT_EQ(checks, (std::vector<std::string>{"5351  -> 2*x=4", "5351  -> x=2", "1372  -> 2"}))
+        << testsupport::readFile(players[0]->kernelLog());
 
     // The teacher asks: both sets are filed, the first with its steps.
     const auto request = [&] {
@@ -417,9 +656,26 @@ TEST_F(Classroom, ALessonASetAHandedInTaskAndRestartsOnBothSides)
     const std::string pupilFolder = places().KrFolder() + id + "/7-А/";
     ASSERT_TRUE(waitFor([&] { return fs::exists(pupilFolder + "Іваненко Марія/task2.xml") &&
                                      fs::exists(pupilFolder + "Мар'яна Коваль/task2.xml"); }, 20000));
+    // The solved task: the condition, the two own steps and the answer,
+    // each as the kernel judged it (2: right).
     const std::string solved = testsupport::readFile(pupilFolder + "Іваненко Марія/task1.xml");
-    EXPECT_NE(solved.find("<STEP"), std::string::npos) << solved;
-    EXPECT_NE(solved.find("<mn>7</mn>"), std::string::npos) << solved;
+    const std::optional<stepwell::ReceivedTask> filed = stepwell::ReadReceivedTask(solved);
+    ASSERT_TRUE(filed.has_value()) << solved;
+    const std::vector<stepwell::StepRecord> steps = stepwell::ReadSolution(filed->solution);
+    ASSERT_EQ(steps.size(), 4u) << solved;
+    EXPECT_EQ(steps[0].kind, stepwell::StepKind::Single);
+    EXPECT_NE(steps[0].formula.find("<mn>7</mn>"), std::string::npos) << steps[0].formula;
+    const std::string twoX = "<mn>2</mn><mo>·</mo><mi>x</mi><mo>=</mo><mn>4</mn>";
+    const std::string xIs2 = "<mi>x</mi><mo>=</mo><mn>2</mn>";
+    EXPECT_EQ(steps[1].kind, stepwell::StepKind::Double);
+    EXPECT_EQ(steps[1].state, 2);
+    EXPECT_NE(steps[1].formula.find(twoX), std::string::npos) << steps[1].formula;
+    EXPECT_EQ(steps[2].kind, stepwell::StepKind::Double);
+    EXPECT_EQ(steps[2].state, 2);
+    EXPECT_NE(steps[2].formula.find(xIs2), std::string::npos) << steps[2].formula;
+    EXPECT_EQ(steps[3].kind, stepwell::StepKind::Answer);
+    EXPECT_EQ(steps[3].state, 2);
+    EXPECT_NE(steps[3].formula.find(xIs2), std::string::npos) << steps[3].formula;
     EXPECT_EQ(solved.find("pupilPlace"), std::string::npos);
     EXPECT_EQ(testsupport::readFile(pupilFolder + "Мар'яна Коваль/task1.xml").find("<STEP"), std::string::npos);
     EXPECT_EQ(testsupport::readFile(pupilFolder + "Іваненко Марія/task2.xml").find("<STEP"), std::string::npos);
@@ -427,6 +683,9 @@ TEST_F(Classroom, ALessonASetAHandedInTaskAndRestartsOnBothSides)
     EXPECT_TRUE(xml::selectSingle(toc.node(), "//THEME[@title = $t]", {{"t", "Мар'яна Коваль"}}));
     EXPECT_NE(testsupport::readFile(pupilFolder + "Іваненко Марія/task2.xml").find("<CONDITION>"), std::string::npos);
     ASSERT_TRUE(waitFor([&] { return !players[0]->kept().HasUnsentSaves(); }, 10000));
+    // The pupil's screen: the set, its first task handed in.
+    QTest::qWait(500);
+    saveScreen(playerScreen, "handed_in");
 
     // The teacher's program starts again mid-lesson: both come back.
     frame.reset();

@@ -1,10 +1,15 @@
-// The pupil's window over loopback against a teacher of the tests: a
-// teacher's script navigation is followed only when it is a link of the page
-// shown (anything else is logged and the page stays), and closing with saves
-// the teacher has not asked for asks first and keeps them either way.
+// The pupil's window over loopback against a teacher of the tests: a lesson's
+// items and the page the teacher moves it to; a teacher's script navigation
+// is followed only when it is a link of the page shown (anything else is
+// logged and the page stays), and closing with saves the teacher has not
+// asked for asks first and keeps them either way.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QListWidget>
 #include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <chrono>
 #include <filesystem>
@@ -16,6 +21,7 @@
 #include "coursewright/tests/pupil_sim/loopback_teacher.h"
 #include "platform/html/html_view.h"
 #include "platform/message_box.h"
+#include "platform/xml.h"
 #include "shared/language.h"
 #include "shared/net/net_log.h"
 #include "testsupport/temp_dir.h"
@@ -52,11 +58,16 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(shared::LoadLanguageFile(std::string(STAGE_DIR) + "/kernel/data/lang/ua/tutelary.lng"));
-        shared::SetNetLogFileName(dir.path() + "netlog.log");
+        // The log is the process's, opened once: each test reads what it added.
+        static const testsupport::TempDir logDir;
+        shared::SetNetLogFileName(logDir.path() + "netlog.log");
+        m_logFile = logDir.path() + "netlog.log";
+        m_logStart = testsupport::readFile(m_logFile).size();
         writeFile(root() + "pages/a.html",
                   "<html><body><a id=\"next\" href=\"b.html\">Далі</a> <a href=\"#top\">Угору</a></body></html>");
         writeFile(root() + "pages/b.html", "<html><body>Друга</body></html>");
-        writeFile(root() + "pages/c.html", "<html><body>Третя</body></html>");
+        writeFile(root() + "pages/c.html",
+                  "<html><body>Третя<div style=\"height: 5000px\"></div><p id=\"far\">Далеко</p></body></html>");
         session.Start();
         window = std::make_unique<CTutelaryMainWnd>(root(), store, session);
         window->show();
@@ -76,7 +87,11 @@ protected:
     {
         return page() ? page()->url().toLocalFile().toStdString() : std::string();
     }
-    std::string netLog() const { return testsupport::readFile(dir.path() + "netlog.log"); }
+    std::string netLog() const
+    {
+        const std::string log = testsupport::readFile(m_logFile);
+        return log.size() > m_logStart ? log.substr(m_logStart) : std::string();
+    }
 
     testsupport::TempDir dir;
     LoopbackTeacher teacher;
@@ -85,7 +100,66 @@ protected:
                           SessionOptions{"127.0.0.1", teacher.port(), "127.0.0.2", 100ms, 2000ms}};
     std::unique_ptr<CTutelaryMainWnd> window;
     std::unique_ptr<LoopbackConnection> link;
+    std::string m_logFile;
+    std::size_t m_logStart = 0;
 };
+
+// A lesson of a page and a task of the teacher's own folder: its title, the
+// items (the task titled from the copy that came after the lesson) and the
+// first page shown; the teacher's navigation moves the page, and the item of
+// the page shown is the one marked, none for a page that is no item. The
+// pupil's log tells what was shown.
+TEST_F(PupilWindow, ALessonShowsItsItemsAndTheTeachersNavigationMovesThePage)
+{
+    const platform::xml::Document lesson = platform::xml::Document::loadText(
+        "<LESSON title=\"Дроби\"><CONTENT><CONSPECTLINK file=\"pages/a.html\" title=\"Вступ\"/>"
+        "<TASKLINK file=\"users/teachers/7/t/task_1.xml\"/></CONTENT></LESSON>");
+    ASSERT_TRUE(link->send(coursewright::BuildLessonStartMessage(lesson, true)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == root() + "pages/a.html"; }, 20000));
+    EXPECT_NE(window->lessonTitleLabel()->text().indexOf(QStringLiteral("Дроби")), -1);
+    QListWidget* items = window->lessonItems();
+    ASSERT_EQ(items->count(), 2);
+    EXPECT_EQ(items->item(0)->text(), QStringLiteral("Вступ"));
+    EXPECT_EQ(items->item(1)->text(), QStringLiteral("task_1.xml"));  // not here yet
+    EXPECT_EQ(items->currentRow(), 0);
+    ASSERT_TRUE(link->send(coursewright::BuildTaskFileMessage(
+        "users/teachers/7/t/task_1.xml", "<?xml version=\"1.0\"?><TASK id=\"5\" title=\"Своя задача\"/>")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return items->item(1)->text() == QStringLiteral("Своя задача"); }, 5000));
+
+    struct Move {
+        const char* target;
+        std::string page;
+        int item;
+    };
+    const Move moves[] = {{"pages/c.html", "pages/c.html", -1}, {"pages/a.html", "pages/a.html", 0}};
+    for (const Move& move : moves) {
+        ASSERT_TRUE(link->send(coursewright::BuildLessonNavigationMessage(false, move.target)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == root() + move.page; }, 20000)) << move.target;
+        EXPECT_EQ(items->currentRow(), move.item) << move.target;
+        EXPECT_TRUE(items->selectedItems().size() == (move.item < 0 ? 0 : 1)) << move.target;
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return netLog().find("Page shown: pages/c.html\r\n") != std::string::npos; },
+                                10000)) << netLog();
+    EXPECT_NE(netLog().find("Lesson shown: Дроби\r\n"), std::string::npos) << netLog();
+
+    // A place of a page: jumped to when the page comes up, and on the page
+    // already shown; one the page lacks is logged.
+    const auto scrolled = [&] {
+        int y = -1;
+        page()->webView()->page()->runJavaScript(QStringLiteral("window.scrollY"),
+                                                 [&y](const QVariant& value) { y = value.toInt(); });
+        return QTest::qWaitFor([&] { return y >= 0; }, 5000) ? y : -1;
+    };
+    for (const char* target : {"pages/c.html#far", "pages/a.html", "pages/c.html", "pages/c.html#far"}) {
+        ASSERT_TRUE(link->send(coursewright::BuildLessonNavigationMessage(false, target)));
+        const bool far = std::string_view(target).ends_with("#far");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return far == (scrolled() > 1000); }, 20000)) << target << "\n" << netLog();
+    }
+    ASSERT_TRUE(link->send(coursewright::BuildLessonNavigationMessage(false, "pages/c.html#nowhere")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return netLog().find("No such place on the page shown: nowhere\r\n") != std::string::npos; }, 10000))
+        << netLog();
+}
 
 TEST_F(PupilWindow, AScriptNavigationRunsOnlyAsALinkOfTheShownPage)
 {
