@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include <csignal>
+
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -62,11 +64,58 @@ void holdMachineLock()
     // The socket stays open until the process ends, which frees the name.
 }
 
+// Whether a process runs with its endpoint folder in this sandbox: one a
+// test started, or one that a started program launched in turn (Stepwell
+// starts the pupils' program to hand work in). A process that has ended
+// (a zombie) shows no environment.
+bool runsInSandbox(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+    const std::string mark = "TESSALY_IPC_DIR=" + g_sandbox;
+    std::string entry;
+    while (std::getline(in, entry, '\0'))
+        if (entry.rfind(mark, 0) == 0)
+            return true;
+    return false;
+}
+
+std::vector<pid_t> processesInSandbox()
+{
+    std::vector<pid_t> found;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const auto pid = static_cast<pid_t>(std::stol(name));
+        if (pid != ::getpid() && runsInSandbox(pid))
+            found.push_back(pid);
+    }
+    return found;
+}
+
+// Programs left running by the tests end with the sandbox, so no run leaves
+// a window (a login waiting for a pupil) behind: asked first, then killed.
+void endSandboxProcesses()
+{
+    std::vector<pid_t> left = processesInSandbox();
+    for (pid_t pid : left)
+        ::kill(pid, SIGTERM);
+    for (int i = 0; i < 50 && !left.empty(); ++i) {
+        ::usleep(100 * 1000);
+        std::erase_if(left, [](pid_t pid) { return !runsInSandbox(pid); });
+    }
+    for (pid_t pid : left)
+        ::kill(pid, SIGKILL);
+}
+
 void removeSandbox()
 {
+    if (g_sandbox.empty())
+        return;
+    endSandboxProcesses();
     std::error_code ec;
-    if (!g_sandbox.empty())
-        fs::remove_all(g_sandbox, ec);
+    fs::remove_all(g_sandbox, ec);
 }
 
 }  // namespace

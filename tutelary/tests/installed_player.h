@@ -1,6 +1,7 @@
 #pragma once
 // One pupil's computer for tests that start the installed pupils' program:
-// the installed Tutelary in folders of its own (user hive, data, endpoints,
+// the installed Tutelary in folders of its own (user hive, data, state,
+// cache, endpoints,
 // a machine hive naming the teacher's computer 127.0.0.1), connecting from
 // 127.0.0.<n> and logged in as the given pupil, shown offscreen or on Qt's
 // VNC platform. The programs it opens for the pupil are started with the
@@ -56,7 +57,7 @@ public:
         : m_installRoot(std::move(installRoot)), m_n(n), m_className(std::move(className)), m_name(std::move(name))
     {
         namespace fs = std::filesystem;
-        for (const char* sub : {"config", "data", "ipc"})
+        for (const char* sub : {"config", "data", "ipc", "state", "cache"})
             fs::create_directories(m_dir.path() + sub);
         // The room's machine hive: the install root and the teacher's computer.
         fs::copy_file(m_installRoot + "kernel/data/machine.ini", machineHive());
@@ -73,6 +74,16 @@ public:
     std::string folder() const { return m_dir.path() + "data/Pelmarin/Tessaly/tutelary/"; }
     std::string machineHive() const { return m_dir.path() + "machine.ini"; }
     std::string messageLog() const { return m_dir.path() + "messages.log"; }
+    // The player's log and the log of a solving program's kernel on this computer.
+    std::string playerLog() const { return folder() + "netlog.log"; }
+    std::string kernelLog(const std::string& program = "Stepwell") const
+    {
+        return m_dir.path() + "state/Pelmarin/Tessaly/" + program + "/solution.txt";
+    }
+    bool logged(const std::string& line) const
+    {
+        return testsupport::readFile(playerLog()).find(line + "\r\n") != std::string::npos;
+    }
 
     // This computer's environment for a program, shown offscreen or, with
     // a port, on Qt's VNC platform.
@@ -81,6 +92,8 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_CONFIG_HOME", QString::fromStdString(m_dir.path() + "config"));
         environment.insert("XDG_DATA_HOME", QString::fromStdString(m_dir.path() + "data"));
+        environment.insert("XDG_STATE_HOME", QString::fromStdString(m_dir.path() + "state"));
+        environment.insert("XDG_CACHE_HOME", QString::fromStdString(m_dir.path() + "cache"));
         environment.insert("TESSALY_IPC_DIR", QString::fromStdString(m_dir.path() + "ipc"));
         environment.insert("TESSALY_MACHINE_HIVE", QString::fromStdString(machineHive()));
         environment.insert("TESSALY_MESSAGE_LOG", QString::fromStdString(messageLog()));
@@ -103,7 +116,8 @@ public:
         m_process.start(QString::fromStdString(m_installRoot + "kernel/bin/Tutelary"), {});
         ASSERT_TRUE(m_process.waitForStarted(10000));
     }
-    // Closes the window as its close button does.
+    // Closes the window as its close button does (saves the teacher has not
+    // asked for are kept: the message log answers its question).
     void close()
     {
         withOwnHives([] {
@@ -124,6 +138,20 @@ public:
     }
     bool running() const { return m_process.state() != QProcess::NotRunning; }
     long long pid() const { return m_process.processId(); }
+    // A second start on the same computer: its exit code (it only brings
+    // the first one forward).
+    int startAgain()
+    {
+        QProcess second;
+        second.setProcessEnvironment(m_process.processEnvironment());
+        second.start(m_process.program(), {});
+        if (!second.waitForFinished(20000)) {
+            second.kill();
+            second.waitForFinished(5000);
+            return -1;
+        }
+        return second.exitCode();
+    }
 
     // What the player keeps, read as it reads it at start.
     CPupilStore kept() const
