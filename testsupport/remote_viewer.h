@@ -82,10 +82,13 @@ public:
         return read(name.data(), name.size());
     }
 
-    // A left click at a point of the screen.
-    void click(int x, int y)
+    static constexpr std::uint8_t kLeftButton = 1;
+    static constexpr std::uint8_t kRightButton = 4;
+
+    // A click (the left button unless another is given) at a point of the screen.
+    void click(int x, int y, std::uint8_t button = kLeftButton)
     {
-        for (const std::uint8_t buttons : {0, 1, 0}) {
+        for (const std::uint8_t buttons : {std::uint8_t{0}, button, std::uint8_t{0}}) {
             const std::array<std::uint8_t, 6> event{5, buttons, static_cast<std::uint8_t>(x >> 8),
                                                     static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y >> 8),
                                                     static_cast<std::uint8_t>(y)};
