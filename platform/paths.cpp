@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,7 +118,22 @@ bool makeUserFolder(std::string_view folder)
 
 bool folderWritable(std::string_view folder)
 {
-    return ::access(std::string(folder).c_str(), W_OK | X_OK) == 0 && folderExists(folder);
+    return ::faccessat(AT_FDCWD, std::string(folder).c_str(), W_OK | X_OK, AT_EACCESS) == 0 && folderExists(folder);
+}
+
+std::string folderRefusingWrite(std::string_view path)
+{
+    std::string folder = toSlashes(path);
+    // The folder above the file, then up to the first that exists.
+    do {
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+        const std::size_t slash = folder.rfind('/');
+        if (slash == std::string::npos)
+            return {};
+        folder.resize(slash + 1);
+    } while (folder.size() > 1 && !folderExists(folder));
+    return folderWritable(folder) ? std::string() : folder;
 }
 
 std::string fileUrl(std::string_view localPath)

@@ -40,8 +40,14 @@ std::string userLogFile(std::string_view name);
 // Makes `folder` and any missing parent, each new one readable by the user
 // alone (0700). True when it exists as a folder the user may write into.
 bool makeUserFolder(std::string_view folder);
-// Whether the user may create files in an existing folder.
+// Whether the user may create files in an existing folder (asked with the
+// process's effective ids).
 bool folderWritable(std::string_view folder);
+// The folder that keeps the user from writing the file `path` (made new, or
+// written aside and renamed over the old one): the nearest existing folder
+// above it when the user may not create files there; empty when the write may
+// go on.
+std::string folderRefusingWrite(std::string_view path);
 // A local path as a file: URL ("file:///..."), every byte but ASCII letters,
 // digits and "-._~/," percent-encoded, so a sheet or page can name a file of
 // the install root from anywhere. The comma stays: the browser engine's

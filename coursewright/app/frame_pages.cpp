@@ -1,6 +1,7 @@
 // The frame's side of the pages: the panes' lesson access and the teacher's
 // notes.xml.
 #include "coursewright/app/main_frame.h"
+#include "coursewright/lessons/lesson_files.h"
 #include "coursewright/model/teacher_login.h"
 #include "coursewright/views/content_view.h"
 #include "coursewright/views/lesson_view.h"
@@ -45,7 +46,7 @@ bool CCoursewrightMainFrame::AddPageNote(const std::string& pagePath, const std:
     try {
         return m_notes.AddPageNote(pagePath, anchorTag, anchorIndex, kind, description);
     } catch (const platform::xml::Error& error) {
-        DoMessageBox(error.what());
+        DoMessageBox(SaveFailureText(error));
         return false;
     }
 }
@@ -56,7 +57,7 @@ bool CCoursewrightMainFrame::RemovePageNote(const std::string& pagePath, const s
     try {
         return m_notes.RemovePageNote(pagePath, anchorTag, anchorIndex);
     } catch (const platform::xml::Error& error) {
-        DoMessageBox(error.what());
+        DoMessageBox(SaveFailureText(error));
         return false;
     }
 }

@@ -60,6 +60,8 @@ void CCoursewrightMainFrame::AddTaskToLibrary(const std::string& folder, const s
             dialog.Setup(caption, folder, task->document, "tasks/task", "TASK", 1);
             dialog.exec();
         }
+    } catch (const LessonText& text) {
+        DoMessageBox(text.what());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "Coursewright: filing a received task: %s\n", error.what());
         DoMessageBox(shared::GetLangString("erXmlDoc"));

@@ -254,7 +254,8 @@ void CSaveLessonDlg::OnDeleteNode()
                               platform::MessageButtons::OkCancel, this) != platform::MessageAnswer::Ok)
         return;
     if (m_toc->Delete(*element, &m_deletedFiles) != DeleteResult::Deleted) {
-        Message(shared::GetLangString("erXmlDoc"));
+        const std::string refusal = m_toc->WriteRefusal(element);
+        Message(refusal.empty() ? shared::GetLangString("erXmlDoc") : refusal);
         return;
     }
     delete selected;
@@ -267,8 +268,13 @@ bool CSaveLessonDlg::OnEndLabelEdit(QTreeWidgetItem* item, const QString& label)
     const QString old = item->data(0, kLabelRole).toString();
     const std::string text = label.toStdString();
     bool accepted = false;
-    if (element && item != m_root && !text.empty() && label != old)
+    std::string refusal;
+    if (element && item != m_root && !text.empty() && label != old) {
         accepted = m_toc->Rename(*element, text);
+        // A rename refused for want of the right to write is said so.
+        if (!accepted)
+            refusal = m_toc->WriteRefusal(element);
+    }
     m_filling = true;
     if (accepted) {
         item->setData(0, kLabelRole, label);
@@ -277,6 +283,8 @@ bool CSaveLessonDlg::OnEndLabelEdit(QTreeWidgetItem* item, const QString& label)
         item->setText(0, old);
     }
     m_filling = false;
+    if (!refusal.empty())
+        Message(refusal);
     return accepted;
 }
 

@@ -4,6 +4,8 @@
 #include <system_error>
 
 #include "platform/paths.h"
+#include "platform/xml.h"
+#include "shared/language.h"
 #include "shared/settings.h"
 
 namespace coursewright {
@@ -81,6 +83,27 @@ bool IsFileNumber(std::string_view number)
         if (c < '0' || c > '9')
             return false;
     return true;
+}
+
+std::string NoWriteAccessMessage(std::string_view path)
+{
+    const std::string folder = platform::paths::folderRefusingWrite(path);
+    return folder.empty() ? std::string() : shared::NoWriteAccessText(folder);
+}
+
+void CheckWriteAccess(std::string_view path)
+{
+    if (std::string message = NoWriteAccessMessage(path); !message.empty())
+        throw LessonText(message);
+}
+
+std::string SaveFailureText(const std::exception& error)
+{
+    if (const auto* failure = dynamic_cast<const platform::xml::Error*>(&error);
+        failure && failure->kind == platform::xml::ErrorKind::Io)
+        if (std::string refusal = NoWriteAccessMessage(failure->file); !refusal.empty())
+            return refusal;
+    return error.what();
 }
 
 }  // namespace coursewright

@@ -62,4 +62,14 @@ std::string ModuleLibraryFolder(std::string_view installRoot, std::string_view m
 // A number that may name a file: one or more ASCII digits.
 bool IsFileNumber(std::string_view number);
 
+// The teacher's message when `path` cannot be written for want of the right
+// to ("erNoWriteAccess", naming the folder that refuses and saying to ask the
+// administrator); empty when the user may write it.
+std::string NoWriteAccessMessage(std::string_view path);
+// Throws LessonText with that message when there is one.
+void CheckWriteAccess(std::string_view path);
+// What the teacher reads of a failed save: that message for the file the
+// error names when it is the cause, else the error's own text.
+std::string SaveFailureText(const std::exception& error);
+
 }  // namespace coursewright

@@ -26,6 +26,13 @@ bool needsDefaultTitle(const xml::Node& element)
     return !title || *title == kDefaultTaskTitle;
 }
 
+// A write that failed: the folder refusing it when that is the cause.
+std::string failureText(const std::string& path)
+{
+    std::string refusal = NoWriteAccessMessage(path);
+    return refusal.empty() ? FormatLangText("erLoadFile", path) : refusal;
+}
+
 void removeFiles(const std::vector<std::string>& paths)
 {
     std::error_code ignored;
@@ -136,6 +143,9 @@ bool CLessonToc::Rename(const xml::Node& element, std::string_view label)
 {
     if (label.empty() || IsRoot(element) || (!IsTheme(element) && !IsEntry(element)))
         return false;
+    // Nothing is touched where one of the writes would be refused.
+    if (!WriteRefusal(element).empty())
+        return false;
     // The entry's file first: its document element carries the title too.
     std::optional<std::string> filePath;
     std::optional<std::string> fileTitle;
@@ -182,6 +192,9 @@ DeleteResult CLessonToc::Delete(const xml::Node& element, std::vector<std::strin
 {
     if (IsRoot(element))
         return DeleteResult::Root;
+    // toc.xml and every file are deleted, or nothing is.
+    if (!WriteRefusal(element).empty())
+        return DeleteResult::Failed;
     std::vector<std::string> values;
     if (IsEntry(element)) {
         values.push_back(element.attribute("file").value_or(""));
@@ -274,6 +287,13 @@ FilingResult CLessonToc::File(xml::Document& document, const std::optional<xml::
         return result;
     }
     const xml::Node container = ContainerOf(*selected);
+    // A folder the teacher may not write is named before any number is
+    // asked: toc.xml's, and the one the files go to.
+    for (const std::string& path : {TocPath(), FullPathOf("1")})
+        if (std::string refusal = NoWriteAccessMessage(path); !refusal.empty()) {
+            result.message = std::move(refusal);
+            return result;
+        }
 
     // Every number first: a cancelled question leaves nothing written.
     struct Planned {
@@ -371,7 +391,7 @@ FilingResult CLessonToc::File(xml::Document& document, const std::optional<xml::
             result.resultPath = path;
         } catch (const xml::Error&) {
             undo();
-            result.message = FormatLangText("erLoadFile", path);
+            result.message = failureText(path);
             return result;
         }
     }
@@ -379,7 +399,7 @@ FilingResult CLessonToc::File(xml::Document& document, const std::optional<xml::
         Save();
     } catch (const xml::Error&) {
         undo();
-        result.message = FormatLangText("erLoadFile", TocPath());
+        result.message = failureText(TocPath());
         return result;
     }
     result.entryAdded = !entries.empty();
@@ -388,5 +408,26 @@ FilingResult CLessonToc::File(xml::Document& document, const std::optional<xml::
 }
 
 void CLessonToc::Save() const { m_toc.save(TocPath()); }
+
+std::string CLessonToc::WriteRefusal(const std::optional<xml::Node>& element) const
+{
+    if (std::string refusal = NoWriteAccessMessage(TocPath()); !refusal.empty())
+        return refusal;
+    if (!element)
+        return {};
+    // An entry's file, or those of the entries right inside a theme.
+    std::vector<xml::Node> entries;
+    if (IsEntry(*element))
+        entries.push_back(*element);
+    else if (IsTheme(*element))
+        for (const xml::Node& child : ContainerOf(*element).children())
+            if (child.name() == m_entryName)
+                entries.push_back(child);
+    for (const xml::Node& entry : entries)
+        if (const std::optional<std::string> path = FileInsideRoot(m_installRoot, entry.attribute("file").value_or("")))
+            if (std::string refusal = NoWriteAccessMessage(*path); !refusal.empty())
+                return refusal;
+    return {};
+}
 
 }  // namespace coursewright

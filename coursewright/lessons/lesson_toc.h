@@ -134,12 +134,20 @@ public:
 
     // Files `document` (the current lesson, a task, or a set returned by the
     // pupils) under the selected theme (Yes of the save dialog). Nothing
-    // chosen, the root or an entry is refused before any number is asked.
+    // chosen, the root or an entry is refused before any number is asked;
+    // so is a folder the teacher may not write (Failed, with
+    // "erNoWriteAccess"), and nothing is written.
     FilingResult File(platform::xml::Document& document, const std::optional<platform::xml::Node>& selected,
                       IFilingQuestions& questions);
 
     // Writes toc.xml in place. Throws platform::xml::Error.
     void Save() const;
+
+    // The message naming the folder the teacher may not write that a change
+    // of `element` (a rename or a delete: toc.xml, an entry's file, the files
+    // of a theme's entries) would write into ("erNoWriteAccess"); empty when
+    // the teacher may. Rename and Delete change nothing while there is one.
+    std::string WriteRefusal(const std::optional<platform::xml::Node>& element = std::nullopt) const;
 
 private:
     platform::xml::Node ContainerOf(const platform::xml::Node& element) const;

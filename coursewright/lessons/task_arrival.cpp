@@ -71,6 +71,7 @@ void WriteTaskBack(const ArrivedTask& task)
     const platform::xml::Node fresh = file.importNode(*task.document.root());
     file.node().removeChild(*old);
     file.node().appendChild(fresh);
+    CheckWriteAccess(*task.writeBackPath);
     file.save(*task.writeBackPath);
 }
 

@@ -37,7 +37,8 @@ std::optional<TaskLibrary> LibraryForCode(std::uint32_t code);
 std::optional<ArrivedTask> ReadArrivedTask(std::string_view text, const std::vector<std::string>& allowedFolders);
 
 // Writes the task into its file: the file's prologue (declaration, style
-// sheet) kept, its document element replaced. Throws platform::xml::Error.
+// sheet) kept, its document element replaced. Throws LessonText (a file the
+// teacher may not write, "erNoWriteAccess") or platform::xml::Error.
 void WriteTaskBack(const ArrivedTask& task);
 
 }  // namespace coursewright

@@ -7,7 +7,9 @@
 
 #include "coursewright/model/teacher_login.h"
 #include "coursewright/tasks/tasks_data.h"
+#include "platform/paths.h"
 #include "platform/text.h"
+#include "shared/language.h"
 #include "shared/settings.h"
 
 namespace coursewright {
@@ -167,9 +169,15 @@ ReturnedSetFiling FileReturnedSet(std::string_view payload, const ReturnedSetPla
     const std::string className = tasksNode->attribute("ClassName").value_or("");
     const std::string userName = tasksNode->attribute("UserName").value_or("");
     const std::string tocPath = places.TocPath();
+    // The file being written when a write fails: a folder the teacher may
+    // not write is named to the teacher, else toc.xml as unreadable.
+    std::string writing = tocPath;
     const auto fail = [&] {
         result.outcome = FilingOutcome::Failed;
-        result.error = FormatLangText("erLoadFile", tocPath);
+        std::string folder = platform::paths::folderRefusingWrite(writing);
+        if (folder.empty())
+            folder = platform::paths::folderRefusingWrite(tocPath);
+        result.error = folder.empty() ? FormatLangText("erLoadFile", tocPath) : shared::NoWriteAccessText(folder);
         return result;
     };
 
@@ -200,6 +208,7 @@ ReturnedSetFiling FileReturnedSet(std::string_view payload, const ReturnedSetPla
         places.KrFolder() + setId + "/" + SafeNamePart(className) + "/" + SafeNamePart(userName) + "/";
     if (!LiesBelow(pupilFolder, kr))
         return fail();
+    writing = pupilFolder + "task.xml";
     fs::create_directories(pupilFolder, error);
     if (error || !LiesBelow(pupilFolder, kr))
         return fail();
@@ -219,6 +228,7 @@ ReturnedSetFiling FileReturnedSet(std::string_view payload, const ReturnedSetPla
                 if (relative.empty())
                     relative = pupilFolder + name;
                 if (!IsTaskFileListed(pupilTheme, relative)) {
+                    writing = pupilFolder + name;
                     const WriteResult written = WriteNewFile(pupilFolder + name, text);
                     if (written == WriteResult::Failed)
                         return fail();
@@ -228,6 +238,7 @@ ReturnedSetFiling FileReturnedSet(std::string_view payload, const ReturnedSetPla
                         entry.setAttribute("title", task.attribute("title").value_or(""));
                         entry.setAttribute("num", num);
                         result.files.push_back(relative);
+                        writing = tocPath;
                         // Saved after every task, so the tasks filed stay listed
                         // whatever stops the rest of the set; the set's end
                         // waits for the disk.

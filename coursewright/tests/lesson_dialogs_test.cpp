@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -26,7 +28,9 @@
 #include "platform/registry.h"
 #include "platform/xml.h"
 #include "shared/settings.h"
+#include "shared/language.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/unprivileged.h"
 
 namespace coursewright {
 namespace {
@@ -384,6 +388,99 @@ TEST_F(SaveDialog, RefusedPlacesWriteNothingAndStayOpen)
         ASSERT_EQ(messages.messages.size(), 1u);
         EXPECT_EQ(messages.messages[0].text, c.told);
         EXPECT_EQ(files(folder), before);
+    }
+}
+
+// A library the teacher may not write (a school's install where the
+// administrator gave the teachers' group no right to it): the save, a rename
+// and a delete are each refused with the folder named and what to ask the
+// administrator; no number is asked, nothing is written, toc.xml stays.
+TEST_F(SaveDialog, AnUnwritableLibraryIsNamedAndNothingIsWritten)
+{
+    writeText(library + "tasks/task_1.xml", "<TASK title=\"Задача 1\" num=\"1\"/>");
+    writeText(library + "toc.xml", "<?xml version=\"1.0\"?><TOC><THEME title=\"Задачі\"><THEMES><TASK "
+                                   "file=\"modules/tessaly/libalgt/tasks/task_1.xml\" title=\"Задача 1\" "
+                                   "num=\"1\"/></THEMES></THEME></TOC>");
+    // Writable for every user (as a school's teachers' group has it) but for
+    // the folder each case locks.
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+        ::chmod(entry.path().c_str(), entry.is_directory() ? 0777 : 0666);
+    ::chmod(dir.path().c_str(), 0755);
+    const auto files = [](const std::string& folder) {
+        std::map<std::string, std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            found[entry.path().string()] = entry.is_regular_file() ? readText(entry.path().string()) : "";
+        return found;
+    };
+    const struct {
+        const char* what;
+        bool taskMode;
+        std::string locked;  // the folder made read-only
+        const char* theme;
+        const char* entry;
+    } cases[] = {
+        {"the teacher's lessons", false, lessons, "Лінійні", "Перший урок"},
+        {"a task library's tasks", true, library + "tasks/", "Задачі", "Задача 1"},
+        {"a task library's list", true, library, "Задачі", "Задача 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = c.taskMode ? library : lessons;
+        ::chmod(c.locked.c_str(), 0555);
+        const std::string refusal = shared::NoWriteAccessText(c.locked);
+        EXPECT_NE(refusal.find("адміністратора"), std::string::npos) << refusal;
+        EXPECT_NE(refusal.find(c.locked), std::string::npos) << refusal;
+        const auto before = files(folder);
+        xml::Document document = xml::Document::loadText(c.taskMode ? "<TASK title=\"Задача\"><CONDITION/></TASK>"
+                                                                    : "<LESSON title=\"Новий\"><CONTENT/></LESSON>");
+        CSaveLessonDlg save;
+        save.Setup("Бібліотека", folder, document, c.taskMode ? "tasks/task" : "lesson", c.taskMode ? "TASK" : "LESSON",
+                   c.taskMode ? 1 : 0);
+        messages.messages.clear();
+        bool asked = false;
+        QTimer* number = whenModal(QStringLiteral("1333"), [&asked](QDialog& dialog) {
+            asked = true;
+            auto& ask = static_cast<CSNewLessonDlg&>(dialog);
+            ask.numberEdit()->setText(QStringLiteral("9"));
+            ask.titleEdit()->setText(QStringLiteral("Дев'ятий"));
+            QTest::mouseClick(static_cast<QPushButton*>(ask.control(CLessonNumberDlg::kOk)), Qt::LeftButton);
+        });
+        std::vector<std::string> told;
+        whenModal(QStringLiteral("136"), [&](QDialog&) {
+            const auto find = [&](const char* label) {
+                const QList<QTreeWidgetItem*> found =
+                    save.tree()->findItems(QString::fromUtf8(label), Qt::MatchExactly | Qt::MatchRecursive);
+                return found.isEmpty() ? nullptr : found.front();
+            };
+            testsupport::AsUnprivilegedUser teacher;
+            // A rename: the old label back, the refusal said.
+            QTreeWidgetItem* entry = find(c.entry);
+            ASSERT_TRUE(entry);
+            entry->setText(0, QStringLiteral("Інша назва"));
+            EXPECT_EQ(entry->text(0), QString::fromUtf8(c.entry));
+            told.push_back(messages.messages.empty() ? "" : messages.messages.back().text);
+            // A delete, answered OK: the entry stays.
+            save.tree()->setCurrentItem(entry);
+            messages.answers = {platform::MessageAnswer::Ok};
+            save.OnDeleteNode();
+            EXPECT_TRUE(find(c.entry));
+            told.push_back(messages.messages.empty() ? "" : messages.messages.back().text);
+            // The save into a theme.
+            save.tree()->setCurrentItem(find(c.theme));
+            QTest::mouseClick(static_cast<QPushButton*>(save.control(CSaveLessonDlg::kYes)), Qt::LeftButton);
+            told.push_back(messages.messages.empty() ? "" : messages.messages.back().text);
+            if (save.isVisible())
+                save.close();
+        });
+        EXPECT_EQ(save.exec(), QDialog::Rejected);
+        if (!asked)
+            delete number;
+        EXPECT_FALSE(asked);
+        EXPECT_TRUE(save.GetResultPath().empty());
+        EXPECT_FALSE(save.IsChanged());
+        EXPECT_EQ(told, (std::vector<std::string>{refusal, refusal, refusal}));
+        EXPECT_EQ(files(folder), before);
+        ::chmod(c.locked.c_str(), 0777);
     }
 }
 

@@ -8,7 +8,9 @@
 // Coursewright logs a teacher in, shows the libraries and a task book page
 // through the teacher's sheet, saves a lesson, sends a task to a simulated
 // pupil and files the set it returns; a print preview and a guide animation
-// open; the installed Stepwell opens a task and Rivodadi an exercise, each
+// open; the installed Stepwell, driven through Qt's VNC platform as a pupil's
+// hands would, opens a task, has the kernel check the pupil's own step and
+// saves the work into the pupil's own folder; Rivodadi opens an exercise,
 // starting the kernel. Afterwards the tree is byte for byte as installed but
 // for the teachers' library, and the logs lie in the user's folders.
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +59,9 @@
 #include "shared/settings.h"
 #include "shared/widgets/xlist_ctrl.h"
 #include "solvehost/anim/task_anim_frame.h"
+#include "stepwell/model/received_task.h"
+#include "stepwell/model/solution_xml.h"
+#include "testsupport/remote_viewer.h"
 #include "testsupport/temp_dir.h"
 
 namespace coursewright {
@@ -143,12 +149,18 @@ void whenShown(std::function<void(T&)> act)
     timer->start();
 }
 
-// An installed program as the user starts it; ended at the end.
+// An installed program as the user starts it (on Qt's VNC platform at
+// `vncPort` when one is given); ended at the end.
 class Program {
 public:
-    Program(const std::string& path, const QStringList& arguments)
+    Program(const std::string& path, const QStringList& arguments, int vncPort = 0)
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (vncPort) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("QT_QPA_PLATFORM", QStringLiteral("vnc:size=1024x768:port=%1").arg(vncPort));
+            m_process.setProcessEnvironment(environment);
+        }
         m_process.start(QString::fromStdString(path), arguments);
     }
     ~Program()
@@ -163,6 +175,23 @@ public:
 private:
     QProcess m_process;
 };
+
+// Ends the processes of the program file `path` (the copy's own, so only
+// this test's): one a program started by itself, as Stepwell starts the
+// lesson player to hand a save to, outlives the test otherwise.
+void endProcessesOf(const std::string& path)
+{
+    std::error_code error;
+    const fs::path program = fs::canonical(path, error);
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::error_code unreadable;
+        if (fs::read_symlink(entry.path() / "exe", unreadable) == program && !unreadable)
+            ::kill(std::stoi(name), SIGKILL);
+    }
+}
 
 // What the user does, over the read-only copy at `root`.
 void useTheSuite(const std::string& root)
@@ -179,6 +208,7 @@ void useTheSuite(const std::string& root)
     CTeacherUsers users(root, "users\\teachers");
     users.Load();
     ASSERT_TRUE(users.Login("Алгебра", "Вчитель Тест").refusal.empty());
+    endProcessesOf(root + "kernel/bin/Tutelary");
     settings.SetTeacher();
     const std::string teacher = root + "users/teachers/Алгебра/Вчитель Тест/";
     ASSERT_TRUE(fs::is_directory(teacher + "blessons/tessaly/libalgt/kr"));
@@ -279,16 +309,48 @@ void useTheSuite(const std::string& root)
     }));
     animation->close();
 
-    // The installed Stepwell opens a task; Rivodadi an exercise. Each starts
-    // the kernel, whose log lies in the user's log folder of the program.
+    // The installed Stepwell, shown on Qt's VNC platform, opens a task sent
+    // to it; the pupil begins it, right-clicks "=" of the equation, writes
+    // their own step "x=2", has the kernel check it and saves with the tool
+    // bar's buttons. No lesson player runs: the work is kept in the pupil's
+    // own folder, which the program names. Rivodadi opens an exercise. Each
+    // starts the kernel, whose log lies in the user's log folder of the program.
+    // A pupil at this computer: a teacher's Stepwell would hand its save
+    // back to the teacher's program.
     settings.SetUserPersonified(true);
+    settings.SetPupil();
+    const std::string kept = platform::paths::userDataFolder();
+    std::string keptFile;
     {
-        const Program stepwell(root + "kernel/bin/Stepwell", {});
+        const int port = testsupport::freePort();
+        ASSERT_GT(port, 0);
+        const Program stepwell(root + "kernel/bin/Stepwell", {}, port);
+        testsupport::RemoteViewer screen;
+        ASSERT_TRUE(screen.connect(port, 30s));
         ASSERT_TRUE(waitFor([] { return platform::ipc::exists("Stepwell_tessaly_WindowClassName", 100ms); }, 30000));
         QWidget sender;
         const std::string task = xml::selectSingle(book.node(), "//TASK")->xml();
+        ASSERT_NE(task.find("<mn>2</mn><mo>·</mo><mi>x</mi><mo>+</mo><mn>3</mn><mo>=</mo><mn>7</mn>"), std::string::npos)
+            << task;
         EXPECT_TRUE(shared::CProgramLauncher::Instance().Launch(&sender, shared::ProgramKind::Stepwell,
                                                                 shared::CopyDataCode::OpenTask, task));
+        QTest::qWait(1000);
+        // The maximised window on a 1024 x 768 screen: the tool bar's
+        // buttons, and the first step's "=" below the task's statement.
+        screen.click(163, 40);  // Почати розв'язування
+        QTest::qWait(500);
+        screen.click(481, 243, testsupport::RemoteViewer::kRight);
+        screen.click(225, 40);  // Виконати крок самостійно
+        for (const char c : std::string("x=2"))
+            screen.key(static_cast<std::uint8_t>(c));
+        screen.click(194, 40);  // Перевірити крок
+        screen.click(27, 40);   // Зберегти й надіслати
+        // Written whole before the program says where it is.
+        EXPECT_TRUE(waitFor([&] { return !testsupport::readFile(messageLog).empty(); }, 30000));
+        // The pupil's folder (beside the teacher's working folder).
+        for (const fs::directory_entry& entry : fs::directory_iterator(kept))
+            if (entry.is_regular_file())
+                keptFile = entry.path().string();
         EXPECT_TRUE(waitFor(
             [&] { return fs::exists(platform::paths::userStateFolder() + "Stepwell/solution.txt"); }, 30000));
         const Program drill(root + "kernel/bin/Rivodadi", {"/t:1"});
@@ -297,7 +359,25 @@ void useTheSuite(const std::string& root)
         EXPECT_TRUE(stepwell.running());
         EXPECT_TRUE(drill.running());
     }
-    EXPECT_EQ(testsupport::readFile(messageLog), "");
+    endProcessesOf(root + "kernel/bin/Tutelary");
+    settings.SetTeacher();
+    // The saved work: the task begun, the pupil's step checked right (2).
+    ASSERT_FALSE(keptFile.empty()) << testsupport::readFile(messageLog);
+    const std::optional<stepwell::ReceivedTask> saved = stepwell::ReadReceivedTask(testsupport::readFile(keptFile));
+    ASSERT_TRUE(saved.has_value());
+    const std::vector<stepwell::StepRecord> steps = stepwell::ReadSolution(saved->solution);
+    ASSERT_EQ(steps.size(), 2u) << saved->solution;
+    EXPECT_EQ(steps[1].state, 2) << saved->solution;
+    EXPECT_NE(steps[1].formula.find("<mi>x</mi><mo>=</mo><mn>2</mn>"), std::string::npos) << steps[1].formula;
+    // The one message: the work not sent, kept in the pupil's folder.
+    ASSERT_TRUE(shared::LoadLanguageFile(root + "kernel/data/lang/ua/stepwell.lng"));
+    EXPECT_EQ(testsupport::readFile(messageLog),
+              shared::GetLangString("messageTitle") + ": " +
+                  QString::fromStdString(shared::GetLangString("erTaskNotSent"))
+                      .arg(QString::fromStdString(keptFile))
+                      .toStdString() +
+                  "\n");
+    ASSERT_TRUE(shared::LoadLanguageFile(root + "kernel/data/lang/ua/coursewright.lng"));
     EXPECT_TRUE(messages.messages.empty()) << messages.messages.front().text;
 
     frame.reset();
@@ -366,7 +446,11 @@ TEST(ReadOnlyInstall, EveryProgramWorksForAnUnprivilegedUserAndTheTreeStaysAsIns
                                 QString::fromStdString(platform::paths::programFolder() + platform::paths::programName()),
                                 "--gtest_filter=ReadOnlyInstall.*"});
         ASSERT_TRUE(child.waitForStarted(10000));
-        ASSERT_TRUE(child.waitForFinished(240000));
+        if (!child.waitForFinished(240000)) {
+            child.kill();
+            child.waitForFinished(5000);
+            ADD_FAILURE() << "still running after 4 minutes:\n" << child.readAll().toStdString();
+        }
         const std::string output = child.readAll().toStdString();
         EXPECT_EQ(child.exitCode(), 0) << output;
         EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;

@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "coursewright/app/main_frame.h"
+#include "coursewright/lessons/lesson_files.h"
 #include "coursewright/pages/lesson_items.h"
 #include "coursewright/pages/page_paths.h"
 #include "coursewright/views/chapter_view.h"
@@ -132,7 +133,7 @@ void CContentView::OnDeleteItem()
             return;
         m_frame->RefreshViews();
     } catch (const platform::xml::Error& error) {
-        m_frame->DoMessageBox(error.what());
+        m_frame->DoMessageBox(SaveFailureText(error));
         return;
     }
     // The lesson open was deleted: it must be saved anew.

@@ -154,11 +154,11 @@ TEST(Libraries, EveryFileParsesAndEverySheetCompiles)
         EXPECT_EQ(xml::selectList(*document.root(), "//*[local-name()='include' or local-name()='import']").size(), 1u)
             << sheet;
     }
-    // The start page, and the books' temp folders (empty; nothing writes there),
-    // under both spellings of the books' names.
+    // The start page, and the books under both spellings of their names;
+    // no working folder in them (nothing writes into the install tree).
     EXPECT_NE(readText(modulePath("lang/ua/libofsa/default.htm")).find("<body>"), std::string::npos);
     for (const char* folder : {"textbook/temp", "taskbook/temp", "TextBook/temp", "TaskBook/temp"})
-        EXPECT_TRUE(fs::is_directory(modulePath(std::string("lang/ua/") + folder))) << folder;
+        EXPECT_FALSE(fs::exists(modulePath(std::string("lang/ua/") + folder))) << folder;
     EXPECT_TRUE(fs::exists(modulePath("lang/ua/TextBook/toc.xml")));
     EXPECT_TRUE(fs::exists(modulePath("lang/ua/TaskBook/doc/linear.xml")));
 }

@@ -8,6 +8,7 @@
 
 #include "platform/paths.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/unprivileged.h"
 
 namespace platform::paths {
 namespace {
@@ -82,13 +83,35 @@ TEST(Paths, UserFoldersAreMadeForTheUserAlone)
     dir.write("plain", "x");
     EXPECT_FALSE(makeUserFolder(dir.path() + "plain/below"));
     EXPECT_FALSE(makeUserFolder(""));
-    if (::geteuid() != 0) {
-        std::filesystem::permissions(dir.path() + "state", std::filesystem::perms::owner_read |
-                                                               std::filesystem::perms::owner_exec);
-        EXPECT_FALSE(makeUserFolder(dir.path() + "state/other"));
-        EXPECT_FALSE(folderWritable(dir.path() + "state"));
-        std::filesystem::permissions(dir.path() + "state", std::filesystem::perms::owner_all);
+}
+
+// A write into a read-only folder (or below it, through folders still to be
+// made) names that folder; a write the user may make names none.
+TEST(Paths, TheFolderRefusingAWrite)
+{
+    namespace fs = std::filesystem;
+    testsupport::TempDir dir;
+    const std::string locked = dir.path() + "locked/";
+    fs::create_directories(locked + "inner");
+    fs::create_directories(dir.path() + "open");
+    for (const std::string& folder : {dir.path(), dir.path() + "open/"})
+        ::chmod(folder.c_str(), 0777);
+    for (const std::string& folder : {locked, locked + "inner/"})
+        ::chmod(folder.c_str(), 0555);
+    {
+        testsupport::AsUnprivilegedUser nobody;
+        EXPECT_FALSE(folderWritable(locked));
+        EXPECT_FALSE(makeUserFolder(locked + "other"));
+        EXPECT_EQ(folderRefusingWrite(locked + "toc.xml"), locked);
+        EXPECT_EQ(folderRefusingWrite(locked + "inner/toc.xml"), locked + "inner/");
+        EXPECT_EQ(folderRefusingWrite(locked + "tasks/more/task_1.xml"), locked);
+        EXPECT_TRUE(folderWritable(dir.path() + "open"));
+        EXPECT_EQ(folderRefusingWrite(dir.path() + "open/toc.xml"), "");
+        EXPECT_EQ(folderRefusingWrite(dir.path() + "open/tasks/task_1.xml"), "");
     }
+    EXPECT_EQ(folderRefusingWrite(dir.path() + "open/toc.xml"), "");
+    for (const std::string& folder : {locked, locked + "inner/"})
+        ::chmod(folder.c_str(), 0755);
 }
 
 TEST(Paths, FileUrls)
