@@ -210,9 +210,10 @@ public:
     // The pupil connections whose incoming messages are being put together.
     std::size_t ServerStreamCount() const;
     // Writes a message to the open connection of that peer name (letter
-    // case ignored); one that does not go out within 5 s is closed and its
-    // row greyed. Nothing for a pupil who is not connected.
-    void SendToPupil(const std::string& peerName, const std::string& message);
+    // case ignored), off the window's thread: queued, the text moved in when
+    // the caller is done with it. One that does not go out within 5 s is
+    // closed and its row greyed. Nothing for a pupil who is not connected.
+    void SendToPupil(const std::string& peerName, std::string message);
     void OnPupilConnection(const std::string& peerName, bool connected);
     // A whole message from a pupil (UTF-8): the command switch.
     void ParseNetMessage(const std::string& peerName, const std::string& message);

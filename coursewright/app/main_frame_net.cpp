@@ -45,14 +45,18 @@ CPupilSender::CPupilSender(std::shared_ptr<shared::CNetPeerSocket> peer, std::ch
 
 CPupilSender::~CPupilSender()
 {
+    Stop();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void CPupilSender::Stop()
+{
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
-        m_queue.clear();
     }
     m_wake.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
 }
 
 void CPupilSender::Send(std::string message)
@@ -98,11 +102,77 @@ void CPupilSender::run()
             continue;
         {
             std::lock_guard lock(m_mutex);
+            // Stopped meanwhile: the connection was closed by its owner.
+            if (m_stopping)
+                return;
             m_broken = true;
             m_queue.clear();
         }
+        // Closed here, where waiting for its watcher to end holds up no
+        // window.
+        m_peer->Close();
         m_failed();
         return;
+    }
+}
+
+CConnectionCloser::CConnectionCloser() : m_thread([this] { run(); }) {}
+
+CConnectionCloser::~CConnectionCloser()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_ending = true;
+    }
+    m_changed.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void CConnectionCloser::Hand(std::shared_ptr<shared::CNetPeerSocket> peer, std::unique_ptr<CPupilSender> sender)
+{
+    if (sender) {
+        sender->Stop();
+        if (!peer)
+            peer = sender->Peer();
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_work.push_back({std::move(peer), std::move(sender)});
+    }
+    m_changed.notify_all();
+}
+
+void CConnectionCloser::Drain()
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_work.empty() && m_busy == 0; });
+}
+
+void CConnectionCloser::run()
+{
+    for (;;) {
+        Work work;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_ending || !m_work.empty(); });
+            if (m_work.empty())
+                return;
+            work = std::move(m_work.front());
+            m_work.pop_front();
+            ++m_busy;
+        }
+        // The socket first: a write under way then fails at once, and the
+        // sender's thread ends.
+        if (work.peer)
+            work.peer->Close();
+        work.sender.reset();
+        work.peer.reset();
+        {
+            std::lock_guard lock(m_mutex);
+            --m_busy;
+        }
+        m_changed.notify_all();
     }
 }
 
@@ -179,9 +249,9 @@ void CPupilNetListener::OnPeerEvent(shared::CNetPeerSocket* peer, int code)
             return;
         }
         frame->OnPupilConnection(name, false);
-        // The socket is closed on this thread, never on its own watcher.
-        peer->Close();
-        listener.StopSender(peer.get());
+        // Closed by the closer, never on its own watcher, and without
+        // holding up this thread.
+        listener.StopSender(peer);
     });
 }
 
@@ -234,6 +304,7 @@ void CPupilNetListener::Close()
     // each connection within its limit, side by side.
     for (auto& [peer, sender] : m_senders)
         sender->Finish();
+    m_closer.Drain();
     std::unique_ptr<shared::CNetPeerSocket> server;
     {
         std::lock_guard lock(m_serverMutex);
@@ -281,34 +352,37 @@ void CPupilNetListener::Send(const std::string& name, std::string message)
         return;
     std::unique_ptr<CPupilSender>& sender = m_senders[peer.get()];
     if (!sender) {
-        shared::CNetPeerSocket* key = peer.get();
-        sender = std::make_unique<CPupilSender>(peer, kSendLimit, [this, key] {
-            queue([key](CPupilNetListener& listener) { listener.onSendFailed(key); });
+        // The failure report holds the peer, so no later connection can
+        // take its address before the report is read.
+        sender = std::make_unique<CPupilSender>(peer, kSendLimit, [this, peer] {
+            // A pupil who does not read would hold its messages up for ever.
+            shared::NetLogWrite("Could not send to " + peer->GetAddress() + " within 5 s: connection closed\r\n");
+            queue([peer](CPupilNetListener& listener) { listener.onSendFailed(peer); });
         });
     }
     sender->Send(std::move(message));
 }
 
-void CPupilNetListener::StopSender(shared::CNetPeerSocket* peer)
+void CPupilNetListener::StopSender(const std::shared_ptr<shared::CNetPeerSocket>& peer)
 {
-    const auto found = m_senders.find(peer);
-    if (found == m_senders.end())
-        return;
-    found->second->Peer()->Close();
-    m_senders.erase(found);
+    const auto found = m_senders.find(peer.get());
+    std::unique_ptr<CPupilSender> sender;
+    if (found != m_senders.end()) {
+        sender = std::move(found->second);
+        m_senders.erase(found);
+    }
+    m_closer.Hand(peer, std::move(sender));
 }
 
-void CPupilNetListener::onSendFailed(shared::CNetPeerSocket* peer)
+void CPupilNetListener::onSendFailed(const std::shared_ptr<shared::CNetPeerSocket>& peer)
 {
-    const auto found = m_senders.find(peer);
-    if (found == m_senders.end())
+    if (m_senders.find(peer.get()) == m_senders.end())
         return;
-    // A pupil who does not read would hold its messages up for ever.
     const std::string name = peer->GetAddress();
-    shared::NetLogWrite("Could not send to " + name + " within 5 s: connection closed\r\n");
     StopSender(peer);
-    // Its watcher has returned without event 2, which would drop its stream.
-    ForgetPeer(peer);
+    // The sender closed the connection, its watcher returned without the
+    // event 2 that drops a stream: dropped here.
+    ForgetPeer(peer.get());
     // Greyed, unless the pupil is back on a connection of its own.
     if (!FindPeer(name))
         m_frame->OnPupilConnection(name, false);
@@ -372,10 +446,10 @@ std::size_t CCoursewrightMainFrame::ServerConnectionCount() const { return m_net
 
 std::size_t CCoursewrightMainFrame::ServerStreamCount() const { return m_net ? m_net->StreamCount() : 0; }
 
-void CCoursewrightMainFrame::SendToPupil(const std::string& peerName, const std::string& message)
+void CCoursewrightMainFrame::SendToPupil(const std::string& peerName, std::string message)
 {
     if (m_net)
-        m_net->Send(peerName, message);
+        m_net->Send(peerName, std::move(message));
 }
 
 void CCoursewrightMainFrame::OnPupilConnection(const std::string& peerName, bool connected)

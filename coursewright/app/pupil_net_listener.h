@@ -21,10 +21,11 @@ class CCoursewrightMainFrame;
 // One connection's messages, written in the order given on a thread of its
 // own, so the window never waits for a pupil. Each message must be written
 // whole within the limit of its being queued; when one is not (a pupil who
-// stopped reading, or reads too slowly), nothing more is written and
-// `failed` is called once, on the writing thread. The connection must be
-// shut down before the sender is destroyed, or its last write may hold the
-// destruction up to the limit.
+// stopped reading, or reads too slowly), nothing more is written, the
+// connection is closed on the writing thread (its watcher ended there) and
+// `failed` is called once, on that thread. A sender stopped first never
+// calls it. The connection must be shut down before the sender is
+// destroyed, or its last write may hold the destruction up to the limit.
 class CPupilSender {
 public:
     CPupilSender(std::shared_ptr<shared::CNetPeerSocket> peer, std::chrono::milliseconds limit,
@@ -34,6 +35,10 @@ public:
     CPupilSender& operator=(const CPupilSender&) = delete;
 
     void Send(std::string message);
+    // Lets the thread end without waiting for it, writing nothing more: what
+    // is queued goes with the sender (freed where it is destroyed); a write
+    // under way still fails or ends by itself.
+    void Stop();
     // Writes what is queued (each message within its limit), then ends the
     // thread; Send queues nothing after it.
     void Finish();
@@ -52,6 +57,38 @@ private:
     bool m_stopping = false;   // drop what is queued and end
     bool m_finishing = false;  // end once the queue is written
     bool m_broken = false;
+    std::thread m_thread;
+};
+
+// Closes connections that are done with and ends their senders on a thread
+// of its own: closing waits for the connection's watcher and joining waits
+// for its writer, neither of which the window may wait for.
+class CConnectionCloser {
+public:
+    CConnectionCloser();
+    // Closes everything handed over, then ends its thread.
+    ~CConnectionCloser();
+    CConnectionCloser(const CConnectionCloser&) = delete;
+    CConnectionCloser& operator=(const CConnectionCloser&) = delete;
+
+    // Stops the sender, closes the connection, then lets the sender's
+    // thread end; either may be null.
+    void Hand(std::shared_ptr<shared::CNetPeerSocket> peer, std::unique_ptr<CPupilSender> sender);
+    // Waits until everything handed over so far is closed.
+    void Drain();
+
+private:
+    struct Work {
+        std::shared_ptr<shared::CNetPeerSocket> peer;
+        std::unique_ptr<CPupilSender> sender;
+    };
+    void run();
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Work> m_work;
+    std::size_t m_busy = 0;  // work taken off the queue, not yet done
+    bool m_ending = false;
     std::thread m_thread;
 };
 
@@ -94,9 +131,9 @@ public:
     // connection whose message misses the limit is closed and reported to
     // the frame as gone. User-interface thread.
     void Send(const std::string& name, std::string message);
-    // Stops the connection's sender, its socket closed first (user-interface
-    // thread).
-    void StopSender(shared::CNetPeerSocket* peer);
+    // Hands the connection with its sender to the closer: closed and ended
+    // off this thread (user-interface thread).
+    void StopSender(const std::shared_ptr<shared::CNetPeerSocket>& peer);
 
     // False when the wake-up descriptor could not be made: nothing could
     // reach the frame.
@@ -107,9 +144,9 @@ public:
 private:
     using Call = std::function<void(CPupilNetListener&)>;
     void queue(Call call);
-    // A sender's message missed its limit: the connection is closed and
-    // its row greyed.
-    void onSendFailed(shared::CNetPeerSocket* peer);
+    // A sender's message missed its limit and the sender has closed the
+    // connection: its row is greyed.
+    void onSendFailed(const std::shared_ptr<shared::CNetPeerSocket>& peer);
 
     CCoursewrightMainFrame* m_frame;
     // An eventfd the watchers write to wake the frame's thread.
@@ -124,6 +161,7 @@ private:
     std::map<shared::CNetPeerSocket*, std::unique_ptr<CPupilStream>> m_streams;
     // Used on the user-interface thread only.
     std::map<shared::CNetPeerSocket*, std::unique_ptr<CPupilSender>> m_senders;
+    CConnectionCloser m_closer;
 };
 
 }  // namespace coursewright

@@ -11,7 +11,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -104,6 +111,134 @@ void whenShown(std::function<void(T&)> act)
     });
     timer->start();
 }
+
+// The time one thread has waited for the disk to take its files (fsync),
+// in ns: the calls of the whole process come through here.
+std::atomic<std::thread::id> g_diskWaitThread{};
+std::atomic<qint64> g_diskWaitNs{0};
+
+template <typename Call>
+int timedDiskWait(const char* name, int fd)
+{
+    static const auto real = reinterpret_cast<Call>(::dlsym(RTLD_NEXT, name));
+    const auto start = std::chrono::steady_clock::now();
+    const int result = real(fd);
+    if (std::this_thread::get_id() == g_diskWaitThread.load())
+        g_diskWaitNs += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    return result;
+}
+
+}  // namespace
+}  // namespace coursewright
+
+extern "C" int fsync(int fd)
+{
+    return coursewright::timedDiskWait<int (*)(int)>("fsync", fd);
+}
+
+extern "C" int fdatasync(int fd)
+{
+    return coursewright::timedDiskWait<int (*)(int)>("fdatasync", fd);
+}
+
+namespace coursewright {
+namespace {
+
+// A 10 ms timer of the window, and how long the window kept it waiting by
+// its own work: between two ticks, the time less what the machine took, that
+// is what the window's thread spent waiting for a processor while other work
+// had them (its run-queue wait, /proc/thread-self/schedstat) and waiting for
+// a disk shared with other builds to take a file it wrote (fsync), and less
+// its idle sleeps between rounds of events, however late the machine woke it
+// from them. What remains is the window running, or blocked in what it
+// called: a write to a pupil, a lock, a thread it joined. Where the system
+// keeps no run-queue times, those are not taken off.
+class WindowLateness {
+public:
+    WindowLateness()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(kIntervalMs);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+    }
+    void start()
+    {
+        g_diskWaitThread = std::this_thread::get_id();
+        m_clock.start();
+        m_knowsWaits = readRunQueueWait().has_value();
+        m_last = now();
+        m_timer.start();
+    }
+    // The stretch since the last tick counts too.
+    void stop()
+    {
+        tick();
+        m_timer.stop();
+        g_diskWaitThread = std::thread::id();
+    }
+    // Runs the window's events until `done` holds (true) or the limit
+    // passes (false), sleeping 2 ms between rounds.
+    bool runUntil(const std::function<bool()>& done, int limitMs)
+    {
+        QElapsedTimer limit;
+        limit.start();
+        for (;;) {
+            if (done())
+                return true;
+            if (limit.elapsed() >= limitMs)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const Times before = now();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            const Times after = now();
+            m_idle += (after.clock - before.clock) - (after.waited - before.waited);
+        }
+    }
+    // The longest the window kept its timer waiting by its own work, and
+    // the largest lateness of a tick by the clock, in milliseconds.
+    qint64 own() const { return m_own / 1000000; }
+    qint64 byTheClock() const { return m_byClock / 1000000; }
+    bool knowsRunQueueWaits() const { return m_knowsWaits; }
+
+private:
+    static constexpr int kIntervalMs = 10;
+    struct Times {
+        qint64 clock = 0;   // ns
+        qint64 waited = 0;  // ns ready to run but not running, or waiting for the disk
+    };
+    static std::optional<qint64> readRunQueueWait()
+    {
+        // Time on a processor, time waiting for one, time slices.
+        std::ifstream stat("/proc/thread-self/schedstat");
+        qint64 running = 0;
+        qint64 waiting = 0;
+        if (!(stat >> running >> waiting))
+            return std::nullopt;
+        return waiting;
+    }
+    Times now() const
+    {
+        return {m_clock.nsecsElapsed(), (m_knowsWaits ? readRunQueueWait().value_or(0) : 0) + g_diskWaitNs.load()};
+    }
+    void tick()
+    {
+        const Times t = now();
+        const qint64 gap = t.clock - m_last.clock;
+        m_byClock = std::max(m_byClock, gap - qint64{kIntervalMs} * 1000000);
+        m_own = std::max(m_own, gap - (t.waited - m_last.waited) - m_idle);
+        m_idle = 0;
+        m_last = t;
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    bool m_knowsWaits = false;
+    Times m_last;
+    qint64 m_idle = 0;  // ns idle since the last tick
+    qint64 m_own = 0;
+    qint64 m_byClock = 0;
+};
 
 class TasksNet : public ::testing::Test {
 protected:
@@ -501,30 +636,7 @@ TEST_F(TasksNet, PupilsWhoStopReadingNeverHoldTheWindow)
         return true;
     };
 
-    // What the silent pupils were sent before fills their connections.
-    QElapsedTimer clock;
-    clock.start();
-    const std::string big =
-        "<cmdID>4</cmdID><data><LESSON act=\"start\">" + std::string(1 << 20, 'x') + "</LESSON></data>";
-    for (int n = 2; n < 2 + kSilent; ++n)
-        for (int k = 0; k < 16; ++k)
-            frame->SendToPupil("Pc-" + std::to_string(n), big);
-
-    // The window's timer: how late its ticks come from here on.
-    qint64 last = 0;
-    qint64 latest = 0;
-    QTimer window;
-    window.setTimerType(Qt::PreciseTimer);
-    window.setInterval(10);
-    QObject::connect(&window, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        latest = std::max(latest, now - last - 10);
-        last = now;
-    });
-    window.start();
-    last = clock.elapsed();
-
-    // A group lesson.
+    // A group lesson and a set of one task for all sixty, made ready.
     list->SetLessonChooser([&]() -> std::optional<ChosenLesson> {
         auto document = std::make_shared<xml::Document>(
             xml::Document::loadText("<LESSON file=\"" + lessonFile + "\" title=\"Сьомий\"/>"));
@@ -533,13 +645,30 @@ TEST_F(TasksNet, PupilsWhoStopReadingNeverHoldTheWindow)
     frame->SetLessonMode(1);
     list->OnAddLessonGroupPupil();
     ASSERT_TRUE(list->AllPupilsHaveLesson());
-    frame->OnStartLesson();
-    ASSERT_TRUE(frame->IsLessonRunning());
-    // A set to all sixty.
     frame->AddTaskToTasksPane(bookTask("linear.xml", "1"), "modules/tessaly/lang/ua/taskbook/doc/linear.xml");
     tasks->list()->SetCheckbox(0, 0, 1);
     for (int n = 2; n < 62; ++n)
         tick(n);
+
+    // The window's timer from here on. Sixteen lesson documents of 1 MiB,
+    // more than a connection's buffers hold, go to each silent pupil, one
+    // pupil's in each round of the window's events (made beforehand and
+    // handed over: their copying is not what is timed); then the lesson
+    // starts and the set goes.
+    const std::string big =
+        "<cmdID>4</cmdID><data><LESSON act=\"start\">" + std::string(1 << 20, 'x') + "</LESSON></data>";
+    std::vector<std::string> documents(16 * kSilent, big);
+    WindowLateness window;
+    QElapsedTimer clock;
+    clock.start();
+    window.start();
+    for (int n = 2; n < 2 + kSilent; ++n) {
+        for (int k = 0; k < 16; ++k)
+            frame->SendToPupil("Pc-" + std::to_string(n), std::move(documents[(n - 2) * 16 + k]));
+        QCoreApplication::processEvents();
+    }
+    frame->OnStartLesson();
+    ASSERT_TRUE(frame->IsLessonRunning());
     sendAs("Урок");
 
     const auto served = [&] {
@@ -548,14 +677,18 @@ TEST_F(TasksNet, PupilsWhoStopReadingNeverHoldTheWindow)
                 return false;
         return true;
     };
-    ASSERT_TRUE(waitFor(served, 30000));
-    ASSERT_TRUE(waitFor(silentGreyed, 30000));
+    ASSERT_TRUE(window.runUntil(served, 30000));
+    ASSERT_TRUE(window.runUntil(silentGreyed, 30000));
     const qint64 greyedAt = clock.elapsed();
     window.stop();
-    // Within 100 ms on a quiet machine (a silent pupil once held it 5 s
-    // each); a machine shared with other builds may hold a thread back for
-    // longer than that now and then, never for seconds.
-    EXPECT_LT(latest, 400) << "the window's timer came late";
+    // A silent pupil once held the window 5 s each. Its own work (sixty
+    // lessons and sets dealt, themes.xml written, five connections given
+    // up) stays far below 100 ms.
+    std::printf("The window kept its timer waiting at most %lld ms by its own work; ticks came up to %lld ms "
+                "late by the clock%s\n",
+                static_cast<long long>(window.own()), static_cast<long long>(window.byTheClock()),
+                window.knowsRunQueueWaits() ? "" : " (no run-queue times here)");
+    EXPECT_LT(window.own(), 100) << "the window was held up";
     // Each waited its limit, no more: the five side by side.
     EXPECT_GE(greyedAt, 4900);
     EXPECT_LT(greyedAt, 15000);
