@@ -9,32 +9,63 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace testsupport {
 
-// A port no one listens on now.
+// A port for a program shown on Qt's VNC platform. It is taken below the
+// ephemeral range (where no outgoing connection or bind to port 0 lands), is
+// free now, and stays reserved for this test process by an abstract local
+// socket named after it, held until the process ends (the names are per
+// network namespace, as ports are): tests running side by side never pick
+// the same one. 0 when none is found.
 inline int freePort()
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
+    static std::mt19937 pick(std::random_device{}());
+    std::uniform_int_distribution<int> range(20000, 26999);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const int port = range(pick);
+        const std::string name = "tessaly-test-port-" + std::to_string(port);
+        sockaddr_un reservation{};
+        reservation.sun_family = AF_UNIX;
+        // A leading NUL names the socket in the abstract namespace: no file.
+        std::memcpy(reservation.sun_path + 1, name.data(), name.size());
+        const auto reservationLength = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+        const int lock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (lock < 0)
+            return 0;
+        if (::bind(lock, reinterpret_cast<const sockaddr*>(&reservation), reservationLength) != 0) {
+            ::close(lock);
+            continue;
+        }
+        // Free as Qt's server will take it: every address, reusing a closed one.
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int on = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        const bool free = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (free)
+            return port;  // the reservation stays open for the process's life
+        ::close(lock);
+    }
+    return 0;
 }
 
 // A viewer's connection (the remote framebuffer protocol as Qt's VNC
