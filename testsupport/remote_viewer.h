@@ -76,6 +76,7 @@ public:
     static constexpr std::uint32_t kReturn = 0xFF0D;
     static constexpr std::uint32_t kDown = 0xFF54;
     static constexpr std::uint32_t kTab = 0xFF09;
+    static constexpr std::uint32_t kBackspace = 0xFF08;
     static constexpr std::uint32_t kSpace = 0x20;
     static constexpr std::uint8_t kLeft = 1;
     static constexpr std::uint8_t kRight = 4;

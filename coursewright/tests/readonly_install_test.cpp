@@ -7,17 +7,21 @@
 // user, it works over the copy made read-only directly. As that user:
 // Coursewright logs a teacher in, shows the libraries and a task book page
 // through the teacher's sheet, saves a lesson, sends a task to a simulated
-// pupil and files the set it returns; a print preview and a guide animation
-// open; the installed Stepwell, driven through Qt's VNC platform as a pupil's
-// hands would, opens a task, has the kernel check the pupil's own step and
-// saves the work into the pupil's own folder; Rivodadi opens an exercise,
-// starting the kernel. Afterwards the tree is byte for byte as installed but
-// for the teachers' library, and the logs lie in the user's folders.
+// pupil and files the set it returns; a print preview opens. The installed
+// programs, driven through Qt's VNC platform as a pupil's hands would:
+// Stepwell opens a task, has the kernel check the pupil's own step and saves
+// the work into the pupil's own folder; Reckonry's guide opens its animation
+// window over the page it writes into the user's page folder; Rivodadi checks
+// typed answers with the kernel and lights them. Afterwards the tree is byte
+// for byte as installed but for the teachers' library, and the logs lie in
+// the user's folders.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QListWidget>
 #include <QProcess>
+#include <QRect>
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -35,6 +39,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "coursewright/app/main_frame.h"
 #include "coursewright/app/pupil_dlg.h"
@@ -58,7 +63,6 @@
 #include "shared/programs.h"
 #include "shared/settings.h"
 #include "shared/widgets/xlist_ctrl.h"
-#include "solvehost/anim/task_anim_frame.h"
 #include "stepwell/model/received_task.h"
 #include "stepwell/model/solution_xml.h"
 #include "testsupport/remote_viewer.h"
@@ -193,6 +197,35 @@ void endProcessesOf(const std::string& path)
     }
 }
 
+// The pixels of `part` of `screen` that pass `test`.
+int countPixels(const QImage& screen, const QRect& part, const std::function<bool(QColor)>& test)
+{
+    int n = 0;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x)
+            n += test(screen.pixelColor(x, y)) ? 1 : 0;
+    return n;
+}
+bool dark(QColor c) { return c.red() < 80 && c.green() < 80 && c.blue() < 80; }
+bool litGreen(QColor c) { return c.green() > 150 && c.red() < 100 && c.blue() < 120; }
+bool litRed(QColor c) { return c.red() > 150 && c.green() < 100 && c.blue() < 100; }
+
+// Waits, with events running, until at least `least` pixels of `part` of the
+// screen pass `test`; false (and the screen left in /tmp as
+// readonly_install_`name`.png, where any user may write) when they do not in time.
+bool waitForScreen(testsupport::RemoteViewer& viewer, const std::string& name, const QRect& part,
+                   const std::function<bool(QColor)>& test, int least, int milliseconds = 30000)
+{
+    QImage screen;
+    if (waitFor([&] {
+            screen = viewer.capture();
+            return !screen.isNull() && countPixels(screen, part, test) >= least;
+        }, milliseconds))
+        return true;
+    screen.save(QString::fromStdString("/tmp/readonly_install_" + name + ".png"));
+    return false;
+}
+
 // What the user does, over the read-only copy at `root`.
 void useTheSuite(const std::string& root)
 {
@@ -294,20 +327,11 @@ void useTheSuite(const std::string& root)
         return toc.find("<TASK ") != std::string::npos;
     }));
 
-    // A print preview of a module task, and a guide animation.
+    // A print preview of a module task.
     shared::CPrintHtmlView print;
     EXPECT_TRUE(print.ShowDocument(root + "modules/tessaly/libalgt/tasks/task_1.xml"));
     EXPECT_TRUE(print.View()->waitForLoad());
     EXPECT_TRUE(fs::exists(shared::CPrintHtmlView::TemporaryPagePath()));
-    auto* animation = new solvehost::CTaskAnimFrame("guideanim.xslt");
-    animation->SetAnimFile("quadratic");
-    ASSERT_TRUE(animation->Create());
-    animation->show();
-    EXPECT_TRUE(animation->GetView()->waitForLoad());
-    EXPECT_TRUE(waitFor([&] {
-        return eval(*animation->GetView(), QStringLiteral("document.body.innerText")).toString().contains(QStringLiteral("Як це зробити"));
-    }));
-    animation->close();
 
     // The installed Stepwell, shown on Qt's VNC platform, opens a task sent
     // to it; the pupil begins it, right-clicks "=" of the equation, writes
@@ -353,11 +377,106 @@ void useTheSuite(const std::string& root)
                 keptFile = entry.path().string();
         EXPECT_TRUE(waitFor(
             [&] { return fs::exists(platform::paths::userStateFolder() + "Stepwell/solution.txt"); }, 30000));
-        const Program drill(root + "kernel/bin/Rivodadi", {"/t:1"});
+        EXPECT_TRUE(stepwell.running());
+    }
+    const std::string stepwellMessages = testsupport::readFile(messageLog);
+
+    // Reckonry's guide, shown the same way: the group "Що зробити з умовою"
+    // opened by its title, the bulb of its item "Розв'язати", then the
+    // extended how-to-do of the box that shows: the animation window over the
+    // page the program writes into the user's own page folder.
+    {
+        const int port = testsupport::freePort();
+        ASSERT_GT(port, 0);
+        const Program solver(root + "kernel/bin/Reckonry", {}, port);
+        testsupport::RemoteViewer screen;
+        ASSERT_TRUE(screen.connect(port, 30s));
+        // Dark: text. Each region is empty page before the click that fills it.
+        const QRect firstItem(395, 155, 170, 35), howToText(230, 185, 150, 50);
+        // The guide drawn: its group's title light where the screen was black.
+        ASSERT_TRUE(waitForScreen(screen, "reckonry", QRect(390, 130, 235, 20),
+                                  [](QColor c) { return c.red() > 180 && c.green() > 180 && c.blue() > 180; }, 3000));
+        ASSERT_EQ(countPixels(screen.capture(), firstItem, dark), 0);
+        screen.click(506, 138);
+        ASSERT_TRUE(waitForScreen(screen, "reckonry_group", firstItem, dark, 30));
+        ASSERT_EQ(countPixels(screen.capture(), howToText, dark), 0);
+        screen.click(579, 169);
+        ASSERT_TRUE(waitForScreen(screen, "reckonry_how_to", howToText, dark, 100));
+        screen.click(423, 366);  // Докладніше: ...
+        // The window (850 x 650 from 87, 59) shows the page: its background
+        // where the screen was black beside the main window, the equation.
+        const QRect besideTheFrame(650, 520, 280, 180);
+        EXPECT_TRUE(waitForScreen(screen, "reckonry_animation", besideTheFrame,
+                                  [](QColor c) { return c == QColor(236, 233, 252); },
+                                  besideTheFrame.width() * besideTheFrame.height()));
+        EXPECT_TRUE(waitForScreen(screen, "reckonry_animation_formula", QRect(440, 222, 150, 40), dark, 50));
+        const std::string anim = testsupport::readFile(platform::paths::userCacheFolder() + "Reckonry/anim.xml");
+        EXPECT_NE(anim.find("<ANIM file=\"solve\"/>"), std::string::npos) << anim;
+        EXPECT_TRUE(solver.running());
+    }
+
+    // Rivodadi's exercise 1, shown the same way: three rows drawn from its
+    // pool. A wrong answer in each and "Перевірити": every row's red light;
+    // then the first row's answer replaced by each solution of the pool in
+    // turn, checked each time, until the row's green light is lit.
+    {
+        ASSERT_TRUE(shared::LoadLanguageFile(root + "kernel/data/lang/ua/exercise.lng"));
+        const std::string checked = shared::GetLangString("checkComplete");
+        const auto checks = [&] {
+            const std::string log = testsupport::readFile(messageLog);
+            int n = 0;
+            for (std::size_t at = log.find(checked); at != std::string::npos; at = log.find(checked, at + 1))
+                ++n;
+            return n;
+        };
+        const int port = testsupport::freePort();
+        ASSERT_GT(port, 0);
+        const Program drill(root + "kernel/bin/Rivodadi", {"/t:1"}, port);
+        testsupport::RemoteViewer screen;
+        ASSERT_TRUE(screen.connect(port, 30s));
+        // The window on 1024 x 768: row i's answer and its red and green
+        // lights 100 pixels below row i - 1's; the example's green lit.
+        const auto answer = [](int row) { return QPoint(700, 240 + 100 * row); };
+        const auto redLight = [](int row) { return QRect(749, 199 + 100 * row, 12, 12); };
+        const auto greenLight = [](int row) { return QRect(749, 251 + 100 * row, 12, 12); };
+        ASSERT_TRUE(waitForScreen(screen, "rivodadi", QRect(749, 616, 12, 12), litGreen, 60));
+        const auto check = [&] {
+            const int before = checks();
+            screen.click(489, 516);  // Перевірити
+            EXPECT_TRUE(waitFor([&] { return checks() == before + 1; }, 30000)) << testsupport::readFile(messageLog);
+        };
+        for (int row = 0; row < 3; ++row) {
+            screen.click(answer(row));
+            screen.type("x=100");
+        }
+        check();
+        for (int row = 0; row < 3; ++row) {
+            EXPECT_TRUE(waitForScreen(screen, "rivodadi_wrong", redLight(row), litRed, 60)) << row;
+            EXPECT_EQ(countPixels(screen.capture(), greenLight(row), litGreen), 0) << row;
+        }
+        std::vector<std::string> lit;
+        for (const char* solution : {"x=7", "x=-5", "x=13", "x=4", "x=-4", "x=2,5"}) {
+            screen.click(answer(0));
+            for (int i = 0; i < 6; ++i)
+                screen.key(testsupport::RemoteViewer::kBackspace);
+            screen.type(solution);
+            check();
+            QImage shown;
+            if (waitFor([&] {
+                    shown = screen.capture();
+                    return countPixels(shown, greenLight(0), litGreen) > 60;
+                }, 3000)) {
+                lit.push_back(solution);
+                EXPECT_EQ(countPixels(shown, redLight(0), litRed), 0) << solution;
+            }
+        }
+        EXPECT_EQ(lit.size(), 1u) << "the first row lit green for " << lit.size() << " of the pool's solutions";
+        if (lit.empty())
+            screen.capture().save("/tmp/readonly_install_rivodadi_right.png");
         EXPECT_TRUE(waitFor(
             [&] { return fs::exists(platform::paths::userStateFolder() + "Rivodadi/solution.txt"); }, 30000));
-        EXPECT_TRUE(stepwell.running());
         EXPECT_TRUE(drill.running());
+        ASSERT_TRUE(shared::LoadLanguageFile(root + "kernel/data/lang/ua/coursewright.lng"));
     }
     endProcessesOf(root + "kernel/bin/Tutelary");
     settings.SetTeacher();
@@ -371,7 +490,7 @@ void useTheSuite(const std::string& root)
     EXPECT_NE(steps[1].formula.find("<mi>x</mi><mo>=</mo><mn>2</mn>"), std::string::npos) << steps[1].formula;
     // The one message: the work not sent, kept in the pupil's folder.
     ASSERT_TRUE(shared::LoadLanguageFile(root + "kernel/data/lang/ua/stepwell.lng"));
-    EXPECT_EQ(testsupport::readFile(messageLog),
+    EXPECT_EQ(stepwellMessages,
               shared::GetLangString("messageTitle") + ": " +
                   QString::fromStdString(shared::GetLangString("erTaskNotSent"))
                       .arg(QString::fromStdString(keptFile))
@@ -431,7 +550,7 @@ TEST(ReadOnlyInstall, EveryProgramWorksForAnUnprivilegedUserAndTheTreeStaysAsIns
         // The same case again as "nobody", in a home of its own.
         const std::string home = dir.path() + "home/";
         fs::create_directories(home + "tmp");
-        for (const std::string folder : {home, home + "tmp"})
+        for (const std::string& folder : {home, home + "tmp"})
             ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
