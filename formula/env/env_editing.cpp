@@ -53,6 +53,11 @@ bool CFormulaEnv::InsertElementUngated(std::unique_ptr<CLexem> element)
 bool CFormulaEnv::InsertAtCursor(std::unique_ptr<CLexem> element, bool productSign)
 {
     m_pressPath.reset();
+    // The insertion reads the run at the cursor anew: a selection inside it
+    // would point at lexemes it removes.
+    if (m_selection) {
+        m_selection->Clear(true);
+    }
     const EditPoint point = m_editor->Point();
     if (!point.row) {
         return false;
@@ -128,6 +133,9 @@ bool CFormulaEnv::InsertLexemText(std::string_view text, EnvError& error)
     if (!FitsTextDepth(*point.row, list)) {
         error = {3, std::string(GetMessageText(msg::TooDeep))};
         return false;
+    }
+    if (m_selection) {
+        m_selection->Clear(true);
     }
     PushUndoSnapshot();
     const RowPos where = InsertListAt(*point.row, point.flat, std::move(list));

@@ -155,11 +155,18 @@ std::string Rebuilt(const std::string& text)
     return env.GetLexemText();
 }
 
-TEST(EditFuzz, RandomEditingKeepsTheFormulaWhole)
+// The walk in four parts of 500 sequences, each from a seed of its own: each
+// part is a case, so the parts run side by side (in a sanitized build one
+// walk of 2000 takes longer than a case may).
+constexpr int kParts = 4;
+
+class EditFuzz : public ::testing::TestWithParam<int> {};
+
+TEST_P(EditFuzz, RandomEditingKeepsTheFormulaWhole)
 {
-    constexpr int kSequences = 2000;
+    constexpr int kSequences = 500;
     constexpr int kSteps = 25;
-    Fuzzer fuzzer(20240607u);
+    Fuzzer fuzzer(20240607u + static_cast<unsigned>(GetParam()));
     FakeCanvas canvas;
     int trees = 0;
     for (int sequence = 0; sequence < kSequences; ++sequence) {
@@ -223,6 +230,11 @@ TEST(EditFuzz, RandomEditingKeepsTheFormulaWhole)
     // The walk reaches formulas with trees, not only broken ones.
     EXPECT_GT(trees, kSequences);
 }
+
+INSTANTIATE_TEST_SUITE_P(Walk, EditFuzz, ::testing::Range(0, kParts),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Part" + std::to_string(info.param);
+                         });
 
 }  // namespace
 }  // namespace formula
