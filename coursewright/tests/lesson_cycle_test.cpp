@@ -8,8 +8,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -358,8 +361,12 @@ TEST_F(LessonFrame, TasksFromSiblingPrograms)
     std::vector<std::string> dialogs;
     std::function<void()> whileOpen;
     std::function<void()> watch;
+    // The watch for the next dialog; the last one ends with the test (it
+    // refers to this test's locals).
+    QPointer<QTimer> pending;
+    const auto endWatch = qScopeGuard([&] { delete pending; });
     watch = [&] {
-        whenModal(QStringLiteral("136"), [&](QDialog& dialog) {
+        pending = whenModal(QStringLiteral("136"), [&](QDialog& dialog) {
             auto& save = static_cast<CSaveLessonDlg&>(dialog);
             dialogs.push_back(save.tree()->topLevelItem(0)->text(0).toStdString() + " | " +
                               save.windowTitle().toStdString());
