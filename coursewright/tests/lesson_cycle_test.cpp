@@ -109,6 +109,28 @@ protected:
         return found.isEmpty() ? nullptr : found.front();
     }
 
+    // A lesson file of the teacher's, offered by the pupil list's chooser,
+    // and one simulated pupil joined from 127.0.0.2; null when it did not join.
+    std::unique_ptr<pupil_sim::CSimulatedPupil> joinPupilWithLesson(const std::string& name, const std::string& title)
+    {
+        const std::string lessonFile = "users/teachers/Алгебра/Вчитель Тест/blessons/tessaly/" + name;
+        std::ofstream(root->path() + lessonFile) << "<LESSON title=\"" << title << "\"><CONTENT/></LESSON>";
+        pupil_sim::PupilScript script;
+        script.localAddress = "127.0.0.2";
+        script.className = "7-А";
+        script.name = "Учень";
+        auto pupil = std::make_unique<pupil_sim::CSimulatedPupil>(script);
+        CPupilDlg* list = frame->pupilDlg();
+        if (!pupil->Connect("127.0.0.1", 27005) || !waitFor([&] { return list->GetPupilCount() == 1; }))
+            return nullptr;
+        list->SetLessonChooser([lessonFile, title]() -> std::optional<ChosenLesson> {
+            auto document = std::make_shared<xml::Document>(
+                xml::Document::loadText("<LESSON file=\"" + lessonFile + "\" title=\"" + title + "\"/>"));
+            return ChosenLesson{document, *document->root()};
+        });
+        return pupil;
+    }
+
     std::unique_ptr<test::StageRoot> root;
     std::string lessons;
     platform::MessageRecorder messages;
@@ -454,21 +476,9 @@ TEST_F(LessonFrame, StartSwitchesTheTeachersViewsAndEndRestoresThem)
         name = "Pc-" + dotted.substr(dotted.rfind('.') + 1);
         return 0;
     });
-    const std::string lessonFile = "users/teachers/Алгебра/Вчитель Тест/blessons/tessaly/lesson_7.xml";
-    std::ofstream(root->path() + lessonFile) << "<LESSON title=\"Сьомий\"><CONTENT/></LESSON>";
-    pupil_sim::PupilScript script;
-    script.localAddress = "127.0.0.2";
-    script.className = "7-А";
-    script.name = "Учень";
-    pupil_sim::CSimulatedPupil pupil(script);
-    ASSERT_TRUE(pupil.Connect("127.0.0.1", 27005));
+    auto pupil = joinPupilWithLesson("lesson_7.xml", "Сьомий");
+    ASSERT_TRUE(pupil);
     CPupilDlg* list = frame->pupilDlg();
-    ASSERT_TRUE(waitFor([&] { return list->GetPupilCount() == 1; }));
-    list->SetLessonChooser([&]() -> std::optional<ChosenLesson> {
-        auto document = std::make_shared<xml::Document>(
-            xml::Document::loadText("<LESSON file=\"" + lessonFile + "\" title=\"Сьомий\"/>"));
-        return ChosenLesson{document, *document->root()};
-    });
     list->SetPupilCheck(0, CPupilDlg::ColCheck, 1);
     list->OnAddLesCheckPupils();
     list->SetPupilCheck(0, CPupilDlg::ColGroup, 1);
@@ -480,10 +490,10 @@ TEST_F(LessonFrame, StartSwitchesTheTeachersViewsAndEndRestoresThem)
 
     // Selective mode, the row ticked: the teacher sees the pupil's lesson.
     frame->action(kCmdStartLesson)->trigger();
-    ASSERT_TRUE(pupil.WaitForMessages(2, std::chrono::seconds(10)));
+    ASSERT_TRUE(pupil->WaitForMessages(2, std::chrono::seconds(10)));
     EXPECT_EQ(messages.messages.back().text, shared::GetLangString("translationLes"));
     EXPECT_TRUE(waitFor([&] {
-        return frame->lessonView()->url().toLocalFile().toStdString() == root->path() + lessonFile;
+        return frame->lessonView()->url().toLocalFile().toStdString() == root->path() + "users/teachers/Алгебра/Вчитель Тест/blessons/tessaly/lesson_7.xml";
     }));
     EXPECT_FALSE(frame->contentBar()->isVisible());
     EXPECT_TRUE(frame->lessonBar()->isVisible());
@@ -499,14 +509,14 @@ TEST_F(LessonFrame, StartSwitchesTheTeachersViewsAndEndRestoresThem)
     const std::string followed = root->path() + "modules/tessaly/libalgt/tasks/task_1.xml";
     chapter.Navigate2(followed);
     ASSERT_TRUE(waitFor([&] { return chapter.isVisible() && chapter.CurrentPagePath() == followed; }, 30000));
-    ASSERT_TRUE(pupil.WaitForMessages(4, std::chrono::seconds(10)));
+    ASSERT_TRUE(pupil->WaitForMessages(4, std::chrono::seconds(10)));
 
     messages.answers = {platform::MessageAnswer::Yes};
     frame->action(kCmdEndLesson)->trigger();
     // The chapter view went to the start page as the lesson began, which
     // the group pupil followed, then to the page; then the stop.
-    ASSERT_TRUE(pupil.WaitForMessages(5, std::chrono::seconds(10)));
-    const std::vector<std::string> received = pupil.Received();
+    ASSERT_TRUE(pupil->WaitForMessages(5, std::chrono::seconds(10)));
+    const std::vector<std::string> received = pupil->Received();
     EXPECT_EQ(std::count(received.begin(), received.end(),
                          "<cmdID>4</cmdID><data><LESSON act=\"href\">modules/tessaly/lang/ua/libofsa/default.htm</LESSON></data>"),
               1);
@@ -528,7 +538,7 @@ TEST_F(LessonFrame, StartSwitchesTheTeachersViewsAndEndRestoresThem)
     list->OnAddLesCheckPupils();
     const std::size_t told = messages.messages.size();
     frame->action(kCmdStartLesson)->trigger();
-    ASSERT_TRUE(pupil.WaitForMessages(6, std::chrono::seconds(10)));
+    ASSERT_TRUE(pupil->WaitForMessages(6, std::chrono::seconds(10)));
     QTest::qWait(200);
     EXPECT_EQ(messages.messages.size(), told);
     EXPECT_EQ(frame->lessonView()->url(), lessonBefore);
@@ -536,7 +546,7 @@ TEST_F(LessonFrame, StartSwitchesTheTeachersViewsAndEndRestoresThem)
     EXPECT_TRUE(frame->action(kCmdViewContent)->isEnabled());
     messages.answers = {platform::MessageAnswer::Yes};
     frame->action(kCmdEndLesson)->trigger();
-    ASSERT_TRUE(pupil.WaitForMessages(7, std::chrono::seconds(10)));
+    ASSERT_TRUE(pupil->WaitForMessages(7, std::chrono::seconds(10)));
     platform::net::setNameLookup({});
 }
 
@@ -559,21 +569,9 @@ TEST_F(LessonFrame, PageViewKeepsItsPlaceAtTheEndOfGroupLessonsWhateverTheOrder)
         name = "Pc-2";
         return 0;
     });
-    const std::string lessonFile = "users/teachers/Алгебра/Вчитель Тест/blessons/tessaly/lesson_8.xml";
-    std::ofstream(root->path() + lessonFile) << "<LESSON title=\"Восьмий\"><CONTENT/></LESSON>";
-    pupil_sim::PupilScript script;
-    script.localAddress = "127.0.0.2";
-    script.className = "7-А";
-    script.name = "Учень";
-    pupil_sim::CSimulatedPupil pupil(script);
-    ASSERT_TRUE(pupil.Connect("127.0.0.1", 27005));
+    auto pupil = joinPupilWithLesson("lesson_8.xml", "Восьмий");
+    ASSERT_TRUE(pupil);
     CPupilDlg* list = frame->pupilDlg();
-    ASSERT_TRUE(waitFor([&] { return list->GetPupilCount() == 1; }));
-    list->SetLessonChooser([&]() -> std::optional<ChosenLesson> {
-        auto document = std::make_shared<xml::Document>(
-            xml::Document::loadText("<LESSON file=\"" + lessonFile + "\" title=\"Восьмий\"/>"));
-        return ChosenLesson{document, *document->root()};
-    });
     frame->resize(1024, 738);
     frame->action(kCmdViewPupils)->trigger();
     CCoursewrightChapterView& chapter = *frame->chapterView();
