@@ -1,5 +1,6 @@
 #include "coursewright/tasks/returned_sets.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -93,15 +94,25 @@ bool LiesBelow(const fs::path& path, const fs::path& folder)
 
 }  // namespace
 
+namespace {
+
+// The byte length of the UTF-8 character starting at text[i], within the text.
+std::size_t CharacterLength(std::string_view text, std::size_t i)
+{
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    return std::min(length, text.size() - i);
+}
+
+}  // namespace
+
 std::string SafeNamePart(std::string_view text)
 {
     std::string out;
     std::size_t characters = 0;
     for (std::size_t i = 0; i < text.size() && characters < kMaxNamePartLength; ++characters) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-        if (i + length > text.size())
-            length = text.size() - i;
+        const std::size_t length = CharacterLength(text, i);
         // A file name holds at most 255 bytes: "task", the name, ".%d" and ".xml" must fit.
         if (out.size() + length > kMaxNamePartBytes)
             break;
@@ -114,6 +125,14 @@ std::string SafeNamePart(std::string_view text)
     if (out.empty() || out == "." || out == "..")
         return "_";
     return out;
+}
+
+std::string ListedText(std::string_view text)
+{
+    std::size_t end = 0;
+    for (std::size_t characters = 0; end < text.size() && characters < kMaxListedTextLength; ++characters)
+        end += CharacterLength(text, end);
+    return std::string(text.substr(0, end));
 }
 
 bool IsTaskFileListed(const xml::Node& node, const std::string& file)
@@ -168,6 +187,8 @@ ReturnedSetFiling FileReturnedSet(std::string_view payload, const ReturnedSetPla
     const std::vector<xml::Node> tasks = xml::selectList(set.node(), "//TASK");
     const std::string className = tasksNode->attribute("ClassName").value_or("");
     const std::string userName = tasksNode->attribute("UserName").value_or("");
+    const std::string classTitle = ListedText(className);
+    const std::string userTitle = ListedText(userName);
     const std::string tocPath = places.TocPath();
     // The file being written when a write fails: a folder the teacher may
     // not write is named to the teacher, else toc.xml as unreadable.
@@ -215,12 +236,13 @@ ReturnedSetFiling FileReturnedSet(std::string_view payload, const ReturnedSetPla
 
     try {
         const xml::Node pupilTheme =
-            ChildTheme(toc, ChildTheme(toc, SetTheme(toc, *tocRoot, setName), className), userName);
+            ChildTheme(toc, ChildTheme(toc, SetTheme(toc, *tocRoot, setName), classTitle), userTitle);
         xml::Node pupilThemes = *xml::selectSingle(pupilTheme, "THEMES");
         for (const xml::Node& task : tasks) {
             const std::string sentNum = task.attribute("num").value_or("");
             const std::string fileNum = SafeNamePart(sentNum);
-            std::string num = sentNum;
+            const std::string listedNum = ListedText(sentNum);
+            std::string num = listedNum;
             std::string name = "task" + fileNum + ".xml";
             const std::string text = std::string(kReturnedTaskPrologue) + ElementXml(task);
             for (int k = 1;; ++k) {
@@ -235,7 +257,7 @@ ReturnedSetFiling FileReturnedSet(std::string_view payload, const ReturnedSetPla
                     if (written == WriteResult::Written) {
                         const xml::Node entry = pupilThemes.appendChild(toc.createElement("TASK"));
                         entry.setAttribute("file", relative);
-                        entry.setAttribute("title", task.attribute("title").value_or(""));
+                        entry.setAttribute("title", ListedText(task.attribute("title").value_or("")));
                         entry.setAttribute("num", num);
                         result.files.push_back(relative);
                         writing = tocPath;
@@ -248,7 +270,7 @@ ReturnedSetFiling FileReturnedSet(std::string_view payload, const ReturnedSetPla
                 }
                 char suffix[16];
                 std::snprintf(suffix, sizeof suffix, ".%d", k);
-                num = sentNum + suffix;
+                num = listedNum + suffix;
                 name = "task" + fileNum + suffix + ".xml";
             }
         }

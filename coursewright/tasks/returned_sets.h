@@ -20,6 +20,10 @@ namespace coursewright {
 inline constexpr int kMaxReturnedTasks = 256;
 inline constexpr std::size_t kMaxNamePartLength = 64;  // characters
 inline constexpr std::size_t kMaxNamePartBytes = 200;  // UTF-8 bytes
+// A class, pupil, task title or number listed in toc.xml: every later set
+// rewrites the listing, so what one pupil sends must not make it grow by
+// megabytes (the task's own file keeps the text whole).
+inline constexpr std::size_t kMaxListedTextLength = 256;  // characters
 inline constexpr const char* kReturnedTaskPrologue =
     "<?xml version=\"1.0\"?><?xml-stylesheet type=\"text/xsl\" href=\"../../../task.xslt\"?>";
 
@@ -52,6 +56,9 @@ struct ReturnedSetFiling {
 // bytes (UTF-8 kept whole); "",
 // "." and ".." become "_".
 std::string SafeNamePart(std::string_view text);
+
+// The text cut to kMaxListedTextLength characters (UTF-8 kept whole).
+std::string ListedText(std::string_view text);
 
 // True when some TASK below the node has the file attribute `file`.
 bool IsTaskFileListed(const platform::xml::Node& node, const std::string& file);

@@ -163,6 +163,11 @@ TEST_F(ReturnedSetsTest, NamesAreMadeSafeFolderNames)
         wide += "\xF0\x9F\x93\x98";
     EXPECT_EQ(SafeNamePart(wide).size(), 200u);
     EXPECT_EQ(file(Payload("123", wide, wide, ReturnedTask(wide))).outcome, FilingOutcome::Filed);
+
+    // Texts listed in toc.xml: cut at 256 characters, never inside one.
+    EXPECT_EQ(ListedText("7-Б"), "7-Б");
+    EXPECT_EQ(ListedText(cyrillic + cyrillic + cyrillic).size(), 2 * kMaxListedTextLength);
+    EXPECT_EQ(ListedText(std::string(300, 'k')), std::string(kMaxListedTextLength, 'k'));
 }
 
 TEST_F(ReturnedSetsTest, HostileReturnsStayInsideTheKrFolderAndTheNextSetStillFiles)
@@ -238,6 +243,13 @@ TEST_F(ReturnedSetsTest, HostileReturnsStayInsideTheKrFolderAndTheNextSetStillFi
     EXPECT_TRUE(xml::selectSingle(document.node(), "//THEME[@title='../../..']/THEMES/THEME[@title='../../../x']"));
     EXPECT_TRUE(xml::selectSingle(document.node(), "//TASK[@num='../7']"));
     EXPECT_EQ(xml::selectList(document.node(), "//TASK").size(), 10u + 256u);
+    // A title of megabytes is listed cut, so later sets do not rewrite it;
+    // the task's own file keeps it whole.
+    const std::optional<xml::Node> bigEntry = xml::selectSingle(document.node(), "//TASK[@num='big']");
+    ASSERT_TRUE(bigEntry);
+    EXPECT_EQ(bigEntry->attribute("title"), std::string(kMaxListedTextLength, 'x'));
+    EXPECT_NE(testsupport::readFile(fixture.places.KrFolder() + "123/7-Б/Петренко/taskbig.xml").find(big),
+              std::string::npos);
 
     const ReturnedSetFiling next = file(Payload("123", "7-Б", "Нова", ReturnedTask("1")));
     EXPECT_EQ(next.outcome, FilingOutcome::Filed);
