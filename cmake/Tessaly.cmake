@@ -87,10 +87,15 @@ function(tessaly_add_test name)
         # same variables reach it through the emulator.
         set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${_sanitizers})
     endif()
+    # The checkers slow the programs about three times: a sanitized case gets as much longer.
+    set(_timeout 120)
+    if(TESSALY_SANITIZE)
+        set(_timeout 360)
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
         TEST_LIST ${name}_TESTS
-        PROPERTIES TIMEOUT 120
+        PROPERTIES TIMEOUT ${_timeout}
                    ${_lock}
                    ${_fixture})
     # The discovery gives each property one value only: the environment, a
