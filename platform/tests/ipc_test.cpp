@@ -399,7 +399,10 @@ TEST_F(IpcCloseSibling, GivesUpOnAStoppedSiblingAfterFiveSilentSeconds)
     const auto pid = static_cast<pid_t>(receiver->process().processId());
     ASSERT_EQ(::kill(pid, SIGSTOP), 0);
     const auto begin = Clock::now();
-    EXPECT_EQ(requestClose(kName), SendResult::NoAnswer);
+    // Otherwise, whether it was stopped still ("T"), and what it did.
+    EXPECT_EQ(requestClose(kName), SendResult::NoAnswer)
+        << "state " << testsupport::readFile("/proc/" + std::to_string(pid) + "/stat") << "log "
+        << testsupport::readFile(log);
     const double waited = secondsSince(begin);
     EXPECT_GE(waited, 4.9);
     EXPECT_LT(waited, 8.0);
