@@ -92,10 +92,6 @@ bool LiesBelow(const fs::path& path, const fs::path& folder)
     return inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0 && inner[outer.size()] == '/';
 }
 
-}  // namespace
-
-namespace {
-
 // The byte length of the UTF-8 character starting at text[i], within the text.
 std::size_t CharacterLength(std::string_view text, std::size_t i)
 {
