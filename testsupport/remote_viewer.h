@@ -3,7 +3,9 @@
 // (QT_QPA_PLATFORM=vnc:size=1024x768:port=N) as a user's hands would: a free
 // port for it, and a viewer's connection that clicks and types.
 #include <QImage>
+#include <QColor>
 #include <QPoint>
+#include <QRect>
 #include <QTest>
 
 #include <arpa/inet.h>
@@ -18,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -260,5 +263,15 @@ private:
     bool m_formatSet = false;
     QImage m_screen;
 };
+
+// The pixels of `part` of a screen shot that pass `test`.
+inline int countPixels(const QImage& screen, const QRect& part, const std::function<bool(QColor)>& test)
+{
+    int n = 0;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x)
+            n += test(screen.pixelColor(x, y)) ? 1 : 0;
+    return n;
+}
 
 }  // namespace testsupport

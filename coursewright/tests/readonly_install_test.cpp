@@ -71,6 +71,8 @@
 namespace coursewright {
 namespace {
 
+using testsupport::countPixels;
+
 namespace fs = std::filesystem;
 namespace xml = platform::xml;
 using namespace std::chrono_literals;
@@ -197,15 +199,6 @@ void endProcessesOf(const std::string& path)
     }
 }
 
-// The pixels of `part` of `screen` that pass `test`.
-int countPixels(const QImage& screen, const QRect& part, const std::function<bool(QColor)>& test)
-{
-    int n = 0;
-    for (int y = part.top(); y <= part.bottom(); ++y)
-        for (int x = part.left(); x <= part.right(); ++x)
-            n += test(screen.pixelColor(x, y)) ? 1 : 0;
-    return n;
-}
 bool dark(QColor c) { return c.red() < 80 && c.green() < 80 && c.blue() < 80; }
 bool litGreen(QColor c) { return c.green() > 150 && c.red() < 100 && c.blue() < 120; }
 bool litRed(QColor c) { return c.red() > 150 && c.green() < 100 && c.blue() < 100; }

@@ -63,6 +63,8 @@
 namespace tutelary {
 namespace {
 
+using testsupport::countPixels;
+
 namespace fs = std::filesystem;
 namespace xml = platform::xml;
 namespace registry = platform::registry;
@@ -79,15 +81,6 @@ void writeFile(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// The pixels of a part of a screen that pass a test.
-int countPixels(const QImage& screen, const QRect& part, const std::function<bool(QColor)>& test)
-{
-    int n = 0;
-    for (int y = part.top(); y <= part.bottom(); ++y)
-        for (int x = part.left(); x <= part.right(); ++x)
-            n += test(screen.pixelColor(x, y)) ? 1 : 0;
-    return n;
-}
 // Colours of Stepwell's screen: a formula's numbers and signs, a selected
 // formula's background, a lit green lamp (a step or an answer the kernel
 // accepted).
