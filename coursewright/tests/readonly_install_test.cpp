@@ -526,6 +526,13 @@ TEST(ReadOnlyInstall, EveryProgramWorksForAnUnprivilegedUserAndTheTreeStaysAsIns
     struct stat shm {};
     if (asRoot && (::stat("/dev/shm", &shm) != 0 || (shm.st_mode & S_IWOTH) == 0 || (shm.st_mode & S_IXOTH) == 0))
         GTEST_SKIP() << "/dev/shm is not open to every user here: no web page can be shown to an unprivileged user";
+    // The unprivileged user runs this test's own program, so every folder
+    // above it must be open to others (a clone inside a private folder is not).
+    if (asRoot)
+        for (fs::path folder = fs::read_symlink("/proc/self/exe").parent_path(); folder != folder.root_path();
+             folder = folder.parent_path())
+            if (struct stat info {}; ::stat(folder.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0)
+                GTEST_SKIP() << folder << " is not open to other users: the tests cannot be run as an unprivileged user";
     // Read-only for everyone; the teachers' library the group's (nogroup
     // standing for it when run as root), setgid.
     changeModes(root, 0222, 0, 0);

@@ -16,6 +16,11 @@ if (($(id -u) != 0)) || ! command -v setpriv >/dev/null || ! command -v groupadd
     echo "skipped: needs root, setpriv and groupadd"
     exit 77
 fi
+# The script is run as an unprivileged user too: its folders must be open to others.
+if ! setpriv --reuid=nobody --regid=nogroup --clear-groups test -r "$script"; then
+    echo "skipped: $script cannot be read by other users here (a private folder above it)"
+    exit 77
+fi
 tmp="$(mktemp -d)"
 group="tessaly-test-$$"
 cleanup() {
