@@ -217,9 +217,20 @@ private:
             return std::nullopt;
         return waiting;
     }
+    // The clock and the waits as of one moment: a wait for a processor
+    // between the two readings would be counted in the waits but not yet in
+    // the clock, so the pair is read again until no wait came between.
     Times now() const
     {
-        return {m_clock.nsecsElapsed(), (m_knowsWaits ? readRunQueueWait().value_or(0) : 0) + g_diskWaitNs.load()};
+        if (!m_knowsWaits)
+            return {m_clock.nsecsElapsed(), g_diskWaitNs.load()};
+        for (;;) {
+            const qint64 waitedBefore = readRunQueueWait().value_or(0);
+            const qint64 clock = m_clock.nsecsElapsed();
+            const qint64 waitedAfter = readRunQueueWait().value_or(0);
+            if (waitedAfter == waitedBefore)
+                return {clock, waitedAfter + g_diskWaitNs.load()};
+        }
     }
     void tick()
     {
