@@ -55,6 +55,9 @@ static void PrintTo(const QRect& rect, std::ostream* out)
 namespace coursewright {
 namespace {
 
+// The test teacher's lesson folder, below the install root.
+constexpr const char* kLessonFolder = "users/teachers/Алгебра/Вчитель Тест/blessons/tessaly/";
+
 namespace fs = std::filesystem;
 namespace xml = platform::xml;
 using test::answerNewLesson;
@@ -85,7 +88,7 @@ protected:
         ASSERT_TRUE(users.Login("Алгебра", "Вчитель Тест").refusal.empty());
         shared::CSettings::Instance().SetTeacher();
         ASSERT_TRUE(shared::LoadLanguageFile(root->path() + "kernel/data/lang/ua/coursewright.lng"));
-        lessons = root->path() + "users/teachers/Алгебра/Вчитель Тест/blessons/tessaly/";
+        lessons = root->path() + kLessonFolder;
         platform::setMessageRecorder(&messages);
         platform::shell::setRecorder(&shell);
         frame = std::make_unique<CCoursewrightMainFrame>(root->path());
@@ -113,8 +116,8 @@ protected:
     // and one simulated pupil joined from 127.0.0.2; null when it did not join.
     std::unique_ptr<pupil_sim::CSimulatedPupil> joinPupilWithLesson(const std::string& name, const std::string& title)
     {
-        const std::string lessonFile = "users/teachers/Алгебра/Вчитель Тест/blessons/tessaly/" + name;
-        std::ofstream(root->path() + lessonFile) << "<LESSON title=\"" << title << "\"><CONTENT/></LESSON>";
+        const std::string lessonFile = kLessonFolder + name;
+        std::ofstream(lessons + name) << "<LESSON title=\"" << title << "\"><CONTENT/></LESSON>";
         pupil_sim::PupilScript script;
         script.localAddress = "127.0.0.2";
         script.className = "7-А";
@@ -493,7 +496,7 @@ TEST_F(LessonFrame, StartSwitchesTheTeachersViewsAndEndRestoresThem)
     ASSERT_TRUE(pupil->WaitForMessages(2, std::chrono::seconds(10)));
     EXPECT_EQ(messages.messages.back().text, shared::GetLangString("translationLes"));
     EXPECT_TRUE(waitFor([&] {
-        return frame->lessonView()->url().toLocalFile().toStdString() == root->path() + "users/teachers/Алгебра/Вчитель Тест/blessons/tessaly/lesson_7.xml";
+        return frame->lessonView()->url().toLocalFile().toStdString() == lessons + "lesson_7.xml";
     }));
     EXPECT_FALSE(frame->contentBar()->isVisible());
     EXPECT_TRUE(frame->lessonBar()->isVisible());
