@@ -111,8 +111,12 @@ void CPlaneView::Add(ConstructionKind kind)
     const std::size_t index = m_items.size() - 1;
     for (const ParameterSpec& parameter : spec.parameters)
         owner(index, parameter).setProperty(parameter.dispid, parameter.initial);
-    if (kind == ConstructionKind::Expression)
+    if (kind == ConstructionKind::Expression) {
+        // The graph library draws nothing for an expression without its
+        // variable: the panel's functions are of x, as a task's text gives them.
+        driver.setProperty(plot::disp::arbitrary::VarName, std::string(kExpressionVariable));
         driver.setProperty(plot::disp::arbitrary::Expression, std::string(kInitialExpression));
+    }
     activeTask().invoke(plot::disp::task::Add, construction);
     Redraw();
 }

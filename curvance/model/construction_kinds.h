@@ -47,8 +47,9 @@ const ConstructionSpec& SpecOf(ConstructionKind kind);
 // for another text.
 const ConstructionSpec* SpecOfElement(std::string_view elementText);
 
-// The expression a new expression construction starts with.
+// The expression a new expression construction starts with, and its variable.
 inline constexpr const char* kInitialExpression = "x^2-4*x+3";
+inline constexpr const char* kExpressionVariable = "x";
 
 // Whether a text may be given to the graph library as an expression: the
 // expression language's characters only (letters, digits, blanks, "+-*/^().").

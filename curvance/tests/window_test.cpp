@@ -17,7 +17,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "curvance/app/axis_panel.h"
 #include "curvance/app/axis_view.h"
@@ -177,6 +179,97 @@ TEST_F(CurvanceWindow, EmptyPlaneTakesTheNineConstructions)
     QTest::keyClick(panel->ExpressionField(), Qt::Key_Enter);
     EXPECT_NE(taskXml().find(">ABS(x-2)</gr:arbitraryConstr>"), std::string::npos);
     EXPECT_EQ(messages.messages.size(), 1u);
+}
+
+// Each kind added alone through the panel leaves the pupil's ink on the
+// plane; the arbitrary function is drawn as it starts and after each edit,
+// and 1/(x-2) in two branches that no ink joins across its asymptote.
+TEST_F(CurvanceWindow, EveryConstructionAddedThroughThePanelIsDrawn)
+{
+    CPlanePanel* panel = frame->PlanePanel();
+    const auto ink = [&](const QImage& picture) {
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                count += picture.pixelColor(x, y) == kPupilColour ? 1 : 0;
+        return count;
+    };
+    const auto picture = [&] {
+        QApplication::processEvents();
+        return frame->Plane()->ControlWindow()->grab().toImage();
+    };
+    ASSERT_EQ(ink(picture()), 0);
+    for (int i = 0; i < panel->KindBox()->count(); ++i) {
+        const auto kind = static_cast<ConstructionKind>(panel->KindBox()->itemData(i).toInt());
+        add(kind);
+        ASSERT_EQ(panel->List()->count(), 1);
+        EXPECT_GT(ink(picture()), 20) << panel->KindBox()->itemText(i).toStdString();
+        panel->List()->setCurrentRow(0);
+        QTest::mouseClick(panel->RemoveButton(), Qt::LeftButton);
+        ASSERT_EQ(panel->List()->count(), 0);
+        EXPECT_EQ(ink(picture()), 0);
+    }
+
+    add(ConstructionKind::Expression);
+    struct Case {
+        const char* expression;
+        std::vector<std::pair<double, double>> onGraph;
+    };
+    const Case cases[] = {
+        {"x^2-4*x+3", {{2, -1}, {0, 3}, {1, 0}}},
+        {"2*x+1", {{0, 1}, {1, 3}, {-2, -3}}},
+        {"1/(x-2)", {{1, -1}, {3, 1}, {0, -0.5}, {4, 0.5}}},
+    };
+    for (const Case& c : cases) {
+        if (panel->ExpressionField()->text() != QString::fromLatin1(c.expression)) {
+            panel->ExpressionField()->setText(QString::fromLatin1(c.expression));
+            QTest::keyClick(panel->ExpressionField(), Qt::Key_Enter);
+        }
+        EXPECT_NE(taskXml().find(std::string(">") + c.expression + "</gr:arbitraryConstr>"), std::string::npos);
+        const QImage drawn = picture();
+        EXPECT_GT(ink(drawn), 100) << c.expression;
+        for (const auto& [x, y] : c.onGraph)
+            EXPECT_TRUE(colourNear(drawn, clientOf(x, y), kPupilColour)) << c.expression << " at " << x;
+    }
+    shoot("curvance_arbitrary_function.png");
+
+    // The hyperbola's left branch, followed through touching ink, never
+    // reaches the right of x = 2.
+    const QImage hyperbola = picture();
+    const int asymptote = clientOf(2, 0).x();
+    QPoint seed = clientOf(1, -1);
+    for (int dy = -3; dy <= 3 && hyperbola.pixelColor(seed) != kPupilColour; ++dy)
+        for (int dx = -3; dx <= 3; ++dx)
+            if (hyperbola.rect().contains(clientOf(1, -1) + QPoint(dx, dy)) &&
+                hyperbola.pixelColor(clientOf(1, -1) + QPoint(dx, dy)) == kPupilColour) {
+                seed = clientOf(1, -1) + QPoint(dx, dy);
+                break;
+            }
+    ASSERT_EQ(hyperbola.pixelColor(seed), kPupilColour);
+    std::vector<QPoint> todo{seed};
+    std::vector<bool> seen(static_cast<std::size_t>(hyperbola.width() * hyperbola.height()), false);
+    int rightmost = seed.x();
+    int reached = 0;
+    while (!todo.empty()) {
+        const QPoint p = todo.back();
+        todo.pop_back();
+        const std::size_t at = static_cast<std::size_t>(p.y() * hyperbola.width() + p.x());
+        if (seen[at])
+            continue;
+        seen[at] = true;
+        ++reached;
+        rightmost = std::max(rightmost, p.x());
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QPoint q = p + QPoint(dx, dy);
+                if (hyperbola.rect().contains(q) && hyperbola.pixelColor(q) == kPupilColour)
+                    todo.push_back(q);
+            }
+    }
+    EXPECT_GT(reached, 100);
+    EXPECT_LT(rightmost, asymptote + 2);
+    // The right branch is drawn all the same.
+    EXPECT_TRUE(colourNear(hyperbola, clientOf(3, 1), kPupilColour));
 }
 
 TEST_F(CurvanceWindow, GraphTaskOpensAndGoesBackAsCodeEight)
