@@ -758,8 +758,16 @@ solvehost::CTaskAnimFrame* CStepwellMainFrame::animFrame() const { return m_anim
 
 void CStepwellMainFrame::OnShowExtendedHowTodo(const std::string& howToDo)
 {
+    // The guide asks from its modal how-to dialog, whose "..." wants the
+    // whole how-to: the dialog is done with. Left open, its modal loop would
+    // keep the animation below the frame and from the keyboard.
+    if (QWidget* hint = QApplication::activeModalWidget(); hint && hint != this)
+        hint->close();
     if (!m_animFrame) {
         auto* frame = new solvehost::CTaskAnimFrame("guideanim.xslt");
+        // Owned by the main window: the window system keeps it above its
+        // owner, maximised as the frame is.
+        frame->setParent(this, Qt::Window);
         frame->Create();
         frame->setWindowTitle(lang("guideHowtodoExt"));
         frame->resize(850, 650);
@@ -770,6 +778,8 @@ void CStepwellMainFrame::OnShowExtendedHowTodo(const std::string& howToDo)
         m_animFrame = frame;
     }
     m_animFrame->SetAnimFile(howToDo);
+    // Shown and restored first: a window not yet shown cannot be raised.
+    m_animFrame->show();
     m_animFrame->showNormal();
     m_animFrame->raise();
     m_animFrame->activateWindow();
