@@ -11,6 +11,7 @@
   <xsl:include href="mathml.xslt"/>
   <xsl:include href="pagenotes.xslt"/>
   <xsl:include href="taskparts.xslt"/>
+  <xsl:include href="graphtaskparts.xslt"/>
   <xsl:output method="html" encoding="UTF-8" indent="no"/>
 
   <xsl:template match="/">
@@ -36,22 +37,8 @@
   </xsl:template>
 
   <xsl:template match="TASK">
-    <h1 notes="true">Завдання <xsl:value-of select="@num"/>. <xsl:value-of select="@title"/></h1>
-    <p class="condition" notes="true"><xsl:apply-templates select="CONDITION/TEXT" mode="condition"/></p>
-    <xsl:choose>
-      <xsl:when test="AXIS">
-        <p class="open" notes="true"><a href="sendTask,NumAxis,{@id}">Позначити на числовій прямій</a></p>
-      </xsl:when>
-      <xsl:otherwise>
-        <xsl:variable name="given" select="count(GRAPH/*/*)"/>
-        <xsl:if test="$given &gt; 0">
-          <p class="given" notes="true">Дано побудов на площині: <xsl:value-of select="$given"/>.</p>
-        </xsl:if>
-        <p class="open" notes="true"><a href="sendTask,Curvance,{@id}">Виконати побудову на координатній площині</a></p>
-      </xsl:otherwise>
-    </xsl:choose>
-    <xsl:if test="$_teacher">
-      <p class="open" notes="true"><a href="sendTask,AddToPupils,{@id}">Задати учням</a></p>
-    </xsl:if>
+    <xsl:apply-templates select="." mode="graph">
+      <xsl:with-param name="teacher" select="$_teacher"/>
+    </xsl:apply-templates>
   </xsl:template>
 </xsl:stylesheet>

@@ -4,12 +4,15 @@
   link that opens it in Stepwell ("sendTask,Stepwell,<task id>"), and its
   solution, each step under $_steptitle and its number (the including sheet
   defines $_steptitle); the first step is shown, each further one opens by
-  the link at the end of the one before.
+  the link at the end of the one before. A graph or number-axis task (a TASK
+  holding GRAPH or AXIS, as pupils hand them in) shows as a graph task page
+  does, its link opening it in Curvance.
 -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:include href="mathml.xslt"/>
   <xsl:include href="pagenotes.xslt"/>
   <xsl:include href="taskparts.xslt"/>
+  <xsl:include href="graphtaskparts.xslt"/>
   <xsl:output method="html" encoding="UTF-8" indent="no"/>
 
   <xsl:template match="/">
@@ -28,6 +31,7 @@
           .step-title { font-weight: bold; color: #344a78; display: block; }
           .step-received { font-style: italic; }
           .step-check { font-family: "Liberation Sans", Arial, sans-serif; font-size: 11pt; margin-left: 1em; white-space: nowrap; }
+          .given { font-size: 11pt; color: #344a78; }
         </style>
       </head>
       <body>
@@ -36,6 +40,10 @@
         </xsl:call-template>
       </body>
     </html>
+  </xsl:template>
+
+  <xsl:template match="TASK[GRAPH or AXIS]">
+    <xsl:apply-templates select="." mode="graph"/>
   </xsl:template>
 
   <xsl:template match="TASK">

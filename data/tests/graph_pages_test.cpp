@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "curvance/model/task_page.h"
 #include "module_data.h"
 #include "platform/xml.h"
@@ -102,6 +104,76 @@ TEST(GraphTaskPages, LibraryOfGraphicTasksShowsThem)
     EXPECT_TRUE(xml::selectSingle(*html.root(), "//a[@href='sendTask,Curvance,201']"));
     // A filed task is no task book's: it is not given to pupils from here.
     EXPECT_FALSE(xml::selectSingle(*html.root(), "//a[starts-with(@href, 'sendTask,AddToPupils')]"));
+}
+
+// A task a pupil handed in is filed under the thematic tests' sheet, which
+// includes taskbase.xslt: a graph or number-axis task shows there as a
+// graph task page does, with the link that opens it in Curvance; an algebra
+// task keeps its Stepwell link.
+TEST(GraphTaskPages, HandedInGraphTasksShowAsGraphTasksUnderTheTaskSheet)
+{
+    const fs::path folder = fs::temp_directory_path() / ("tessaly_kr_sheet_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string sheetPath = (folder / "task.xslt").string();
+    {
+        std::ofstream sheet(sheetPath);
+        sheet << R"(<?xml version="1.0" encoding="utf-8"?>)"
+                 R"(<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">)"
+                 R"(<xsl:include href="file://)"
+              << stagePath("kernel/data/common/taskbase.xslt")
+              << R"("/><xsl:variable name="_steptitle">Крок</xsl:variable></xsl:stylesheet>)";
+    }
+    const xml::Stylesheet sheet = xml::Stylesheet::loadFile(sheetPath);
+    const std::string built =
+        R"(<gr:lineConstr xmlns:gr="urn:pelmarin:tessaly:graph" color="11550736" lineWidth="2" name="" )"
+        R"(showName="1" visible="1" useInterval="0" K="2.000000" B="1.000000"/>)";
+    struct Case {
+        const char* page;    // the task book's page the pupil was sent
+        const char* link;    // the one task link the filed page shows
+        const char* heading; // what the page shows first
+    };
+    const Case cases[] = {
+        {"taskbook/tasks/graph_task_line.xml", "sendTask,Curvance,201", "Завдання 1. Пряма через дві точки"},
+        {"taskbook/tasks/axis_task_linear.xml", "sendTask,NumAxis,204", "Завдання 4. Розв'язки лінійної нерівності"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        xml::Document task = xml::Document::loadFile(modulePath(std::string("lang/ua/") + c.page));
+        std::string text = task.root()->xml();
+        // The pupil's line drawn into the plane, as Curvance hands it in.
+        if (const std::size_t end = text.find("</gr:task>"); end != std::string::npos)
+            text.insert(end, built);
+        const xml::Document filed = xml::Document::loadText(
+            R"(<?xml version="1.0"?><?xml-stylesheet type="text/xsl" href="../../../task.xslt"?>)" + text);
+        const xml::Document html = sheet.transformToDocument(filed);
+        const auto links = xml::selectList(*html.root(), "//a[starts-with(@href, 'sendTask,')]");
+        ASSERT_EQ(links.size(), 1u);
+        EXPECT_EQ(*links[0].attribute("href"), c.link);
+        EXPECT_TRUE(hasCyrillic(links[0].text()));
+        const auto heading = xml::selectSingle(*html.root(), "//h1");
+        ASSERT_TRUE(heading);
+        EXPECT_EQ(heading->text(), c.heading);
+        EXPECT_EQ(html.root()->text().find("Розв'язання"), std::string::npos);
+    }
+    // The line task's plane now holds three constructions: the two given
+    // points and the pupil's line.
+    {
+        xml::Document task = xml::Document::loadFile(modulePath("lang/ua/taskbook/tasks/graph_task_line.xml"));
+        std::string text = task.root()->xml();
+        text.insert(text.find("</gr:task>"), built);
+        const xml::Document html = sheet.transformToDocument(xml::Document::loadText(text));
+        EXPECT_NE(html.root()->text().find("Дано побудов на площині: 3."), std::string::npos);
+    }
+    // An algebra task keeps its own page.
+    const xml::Document algebra = xml::Document::loadText(
+        R"(<TASK id="7" title="Рівняння" num="3"><CONDITION><TEXT>Розв'яжіть рівняння</TEXT></CONDITION>)"
+        R"(<SOLUTION><STEP><DESCRIPTION>Переносимо</DESCRIPTION></STEP></SOLUTION></TASK>)");
+    const xml::Document algebraHtml = sheet.transformToDocument(algebra);
+    const auto algebraLinks = xml::selectList(*algebraHtml.root(), "//a[starts-with(@href, 'sendTask,')]");
+    ASSERT_EQ(algebraLinks.size(), 1u);
+    EXPECT_EQ(*algebraLinks[0].attribute("href"), "sendTask,Stepwell,7");
+    EXPECT_NE(algebraHtml.root()->text().find("Крок 1"), std::string::npos);
+    fs::remove_all(folder);
 }
 
 }  // namespace
