@@ -179,7 +179,7 @@ void CCoursewrightMainFrame::EnableLessonCommands(bool stopped)
     for (const int id : {kCmdStartLesson, kCmdModeGroup, kCmdModeIndividual, kCmdModeSelective})
         EnableCommand(id, stopped);
     if (m_pupilDlg)
-        m_pupilDlg->EnableList(stopped);
+        m_pupilDlg->SetLessonLocked(!stopped);
 }
 
 }  // namespace coursewright

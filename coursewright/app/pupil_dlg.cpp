@@ -153,6 +153,12 @@ int CPupilDlg::FindPupil(const std::string& peerName) const
 
 void CPupilDlg::EnableList(bool enable) { m_list->setEnabled(enable); }
 
+void CPupilDlg::SetLessonLocked(bool locked)
+{
+    m_lessonLocked = locked;
+    m_list->SetColumnLocked(ColGroup, locked);
+}
+
 bool CPupilDlg::AnyPupilChecked() const
 {
     for (int row = 0; row < GetPupilCount(); ++row)
@@ -309,6 +315,10 @@ std::unique_ptr<QMenu> CPupilDlg::CreateContextMenu()
         anySelected = m_list->GetItemState(row, shared::LVIS_SELECTED) != 0;
     if (!anySelected)
         disable(kCmdAddLesSelPupils);
+    // A lesson under way keeps the lessons it was started with.
+    if (m_lessonLocked)
+        for (const auto& [id, key] : items)
+            disable(id);
     return menu;
 }
 
@@ -365,6 +375,8 @@ void CPupilDlg::AssignOwnLesson(int row, const std::string& title, const std::st
 
 void CPupilDlg::OnAddLesSelPupils()
 {
+    if (m_lessonLocked)
+        return;
     const int row = m_list->GetSelectionMark();
     if (GetPupilCount() == 0 || row < 0 || row >= GetPupilCount() ||
         m_list->GetItemState(row, shared::LVIS_SELECTED) == 0)
@@ -377,6 +389,8 @@ void CPupilDlg::OnAddLesSelPupils()
 
 void CPupilDlg::OnAddLesCheckPupils()
 {
+    if (m_lessonLocked)
+        return;
     if (GetPupilCount() == 0)
         return;
     const auto lesson = ChooseTitleAndFile();
@@ -391,6 +405,8 @@ void CPupilDlg::OnAddLesCheckPupils()
 
 void CPupilDlg::OnAddLessonGroupPupil()
 {
+    if (m_lessonLocked)
+        return;
     if (GetPupilCount() == 0)
         return;
     const auto lesson = ChooseTitleAndFile();

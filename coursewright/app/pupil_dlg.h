@@ -64,6 +64,11 @@ public:
     // The row whose column 3 is the peer name, letter case ignored; -1 when none.
     int FindPupil(const std::string& peerName) const;
     void EnableList(bool enable);
+    // While a lesson runs: the group boxes (column 5 and its header box) and
+    // the lesson-assignment commands are locked and drawn greyed; the ticks
+    // of column 0 stay the teacher's, for the task sets and requests.
+    void SetLessonLocked(bool locked);
+    bool IsLessonLocked() const { return m_lessonLocked; }
     bool AnyPupilChecked() const;
     int FindGroupPupil() const;
     bool AllPupilsHaveLesson() const;
@@ -115,6 +120,7 @@ private:
     LessonChooser m_chooser;
     // While group mode is applied row by row, the header's changes are its own.
     bool m_applying = false;
+    bool m_lessonLocked = false;
 };
 
 }  // namespace coursewright

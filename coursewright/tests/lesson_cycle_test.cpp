@@ -505,7 +505,7 @@ TEST_F(LessonFrame, StartSwitchesTheTeachersViewsAndEndRestoresThem)
     EXPECT_FALSE(frame->action(kCmdStartLesson)->isEnabled());
     EXPECT_FALSE(frame->action(kCmdModeGroup)->isEnabled());
     EXPECT_TRUE(frame->action(kCmdEndLesson)->isEnabled());
-    EXPECT_FALSE(list->list()->isEnabled());
+    EXPECT_TRUE(list->IsLessonLocked());
 
     // A page followed during the lesson: the end takes the view back.
     const std::string startPage = chapter.CurrentPagePath();
@@ -531,7 +531,7 @@ TEST_F(LessonFrame, StartSwitchesTheTeachersViewsAndEndRestoresThem)
     EXPECT_FALSE(frame->action(kCmdViewLesson)->isChecked());
     EXPECT_TRUE(frame->action(kCmdStartLesson)->isEnabled());
     EXPECT_FALSE(frame->action(kCmdEndLesson)->isEnabled());
-    EXPECT_TRUE(list->list()->isEnabled());
+    EXPECT_FALSE(list->IsLessonLocked());
     // The view goes back to its page.
     ASSERT_TRUE(waitFor([&] { return chapter.isVisible() && chapter.CurrentPagePath() == startPage; }, 30000));
 

@@ -4,7 +4,8 @@
 // lesson selection dialog's trees and OK rules; the model's reading of the
 // tables of contents, the titles and a library page's file. Screenshots:
 // coursewright_pupils_connected.png, coursewright_pupils_greyed.png,
-// coursewright_pupils_group.png, coursewright_select_lesson.png.
+// coursewright_pupils_group.png, coursewright_pupils_lesson.png,
+// coursewright_select_lesson.png.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -282,6 +283,84 @@ TEST_F(PupilList, ContextMenuEnabling)
     EXPECT_EQ(menuStates(), (M{{sel, true}, {chk, true}, {grp, false}}));
     frame->SetLessonMode(1);
     EXPECT_EQ(menuStates(), (M{{sel, false}, {chk, false}, {grp, true}}));
+}
+
+// While a lesson runs the teacher still ticks pupils in column 0 (for a task
+// set or a request), but the group boxes, the header's group box and the
+// lesson-assignment commands are locked and drawn greyed; the end unlocks
+// them. Screenshot: coursewright_pupils_lesson.png.
+TEST_F(PupilList, ALessonLocksTheGroupBoxesButNotTheTicks)
+{
+    using M = std::map<int, bool>;
+    constexpr int sel = CPupilDlg::kCmdAddLesSelPupils;
+    constexpr int chk = CPupilDlg::kCmdAddLesCheckPupils;
+    constexpr int grp = CPupilDlg::kCmdAddLessonGroupPupil;
+    addRows(3);
+    for (int row = 0; row < 3; ++row) {
+        list->SetPupilText(row, CPupilDlg::ColName, "Учень " + std::to_string(row + 1));
+        list->SetPupilText(row, CPupilDlg::ColLesson, "Лінійне рівняння");
+    }
+    frame->SetLessonMode(3);
+    list->SetPupilCheck(0, CPupilDlg::ColGroup, 1);
+    list->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    shared::CXListCtrl& view = *list->list();
+    shared::CXHeaderCtrl& header = *view.GetHeaderCtrl();
+    const QColor face = view.colours().face;
+    const QColor window = view.colours().window;
+    // The inside of row 2's empty group box, and the header's group box.
+    const auto boxInside = [&] {
+        return view.viewport()->grab().toImage().pixelColor(view.GetSubItemRect(2, CPupilDlg::ColGroup).center());
+    };
+    const auto headerBox = [&] {
+        const QImage image = header.Render();
+        const int left = header.sectionViewportPosition(CPupilDlg::ColGroup) + header.GetSpacing();
+        const QSize size = header.GetImageSize();
+        return image.copy(left, (image.height() - size.height()) / 2, size.width(), size.height());
+    };
+    ASSERT_EQ(boxInside(), window);
+    const QImage headerBoxOpen = headerBox();
+
+    frame->EnableLessonCommands(false);
+    EXPECT_TRUE(list->IsLessonLocked());
+    EXPECT_TRUE(view.isEnabled());
+    EXPECT_TRUE(view.IsColumnLocked(CPupilDlg::ColGroup));
+    EXPECT_FALSE(view.IsColumnLocked(CPupilDlg::ColCheck));
+    // Column 0 answers the teacher's clicks, row by row and by its header.
+    clickBox(1, CPupilDlg::ColCheck);
+    EXPECT_EQ(list->GetPupilCheck(1, CPupilDlg::ColCheck), 1);
+    clickBox(1, CPupilDlg::ColCheck);
+    EXPECT_EQ(list->GetPupilCheck(1, CPupilDlg::ColCheck), 0);
+    clickHeader(CPupilDlg::ColCheck);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(list->GetPupilCheck(row, CPupilDlg::ColCheck), 1) << row;
+    // The group boxes and the header's keep what the lesson started with.
+    clickBox(0, CPupilDlg::ColGroup);
+    clickBox(2, CPupilDlg::ColGroup);
+    clickHeader(CPupilDlg::ColGroup);
+    EXPECT_EQ(groupBoxes(), (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(list->GetMode(), 3);
+    // No assignment, though rows are ticked, selected and in the group.
+    view.SetItemState(0, shared::LVIS_SELECTED, shared::LVIS_SELECTED);
+    EXPECT_EQ(menuStates(), (M{{sel, false}, {chk, false}, {grp, false}}));
+    const int calls = chooser.calls;
+    list->OnAddLesCheckPupils();
+    list->OnAddLessonGroupPupil();
+    EXPECT_EQ(chooser.calls, calls);
+    // Greyed: the box's inside is the face colour, the header's box faded.
+    EXPECT_EQ(boxInside(), face);
+    EXPECT_NE(headerBox(), headerBoxOpen);
+    EXPECT_TRUE(header.IsItemGreyed(CPupilDlg::ColGroup));
+    EXPECT_FALSE(header.IsItemGreyed(CPupilDlg::ColCheck));
+    saveShot(*list, "coursewright_pupils_lesson.png");
+
+    frame->EnableLessonCommands(true);
+    EXPECT_FALSE(list->IsLessonLocked());
+    EXPECT_EQ(boxInside(), window);
+    EXPECT_EQ(headerBox(), headerBoxOpen);
+    clickBox(2, CPupilDlg::ColGroup);
+    EXPECT_EQ(groupBoxes(), (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(menuStates(), (M{{sel, true}, {chk, true}, {grp, true}}));
 }
 
 TEST_F(PupilList, AssignmentsKeepEveryRowsLessonItsOwn)

@@ -88,6 +88,21 @@ int CXHeaderCtrl::GetItemImage(int item) const
     return m_items[item].image;
 }
 
+bool CXHeaderCtrl::SetItemGreyed(int item, bool greyed)
+{
+    syncItems();
+    if (item < 0 || item >= m_items.size())
+        return false;
+    m_items[item].greyed = greyed;
+    viewport()->update();
+    return true;
+}
+
+bool CXHeaderCtrl::IsItemGreyed(int item) const
+{
+    return item >= 0 && item < m_items.size() && item < count() && m_items[item].greyed;
+}
+
 bool CXHeaderCtrl::SetItemBitmap(int item, const QPixmap& bitmap)
 {
     syncItems();
@@ -187,8 +202,12 @@ void CXHeaderCtrl::paintItems(QPainter& painter, const QRect& client, const QRec
                     x + m_imageSize.width() <= right) {
                     painter.save();
                     painter.setClipRect(QRect(x, rect.top(), right - x, rect.height()));
-                    m_images->Draw(painter, item.image, x,
-                                   rect.top() + (rect.height() - m_imageSize.height()) / 2);
+                    const QPoint at(x, rect.top() + (rect.height() - m_imageSize.height()) / 2);
+                    m_images->Draw(painter, item.image, at.x(), at.y());
+                    if (item.greyed) {
+                        painter.setOpacity(0.6);
+                        painter.fillRect(QRect(at, m_imageSize), m_face);
+                    }
                     painter.restore();
                     x += m_imageSize.width() + m_spacing;
                 }
@@ -203,7 +222,8 @@ void CXHeaderCtrl::paintItems(QPainter& painter, const QRect& client, const QRec
                             : QString();
                 if (!text.isEmpty() && right > x) {
                     const QRect textRect(x, rect.top(), right - x, rect.height());
-                    painter.setPen(QColor::fromRgb(kTextColour));
+                    painter.setPen(item.greyed ? platform::sysColor(platform::COLOR_GRAYTEXT)
+                                               : QColor::fromRgb(kTextColour));
                     painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine,
                                      painter.fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));
                     painter.setPen(m_text);

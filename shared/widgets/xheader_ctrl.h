@@ -41,6 +41,10 @@ public:
     int GetItemImage(int item) const;
     bool SetItemBitmap(int item, const QPixmap& bitmap);
     bool SetItemOwnerDrawn(int item, bool ownerDrawn);
+    // A greyed item draws its image faded into the face and its text grey,
+    // as a disabled control.
+    bool SetItemGreyed(int item, bool greyed);
+    bool IsItemGreyed(int item) const;
 
     int GetSpacing() const { return m_spacing; }
     void SetDoubleBuffer(bool on) { m_doubleBuffer = on; }
@@ -72,6 +76,7 @@ private:
         int image = 0;
         QPixmap bitmap;
         bool ownerDrawn = false;
+        bool greyed = false;
     };
     void refreshColours();
     void syncItems();

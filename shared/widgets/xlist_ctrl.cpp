@@ -368,10 +368,24 @@ int CXListCtrl::CountCheckedItems(int column) const
     return count;
 }
 
+bool CXListCtrl::SetColumnLocked(int column, bool locked)
+{
+    if (column < 0 || column >= GetColumns())
+        return false;
+    m_lockedColumns.removeAll(column);
+    if (locked)
+        m_lockedColumns.append(column);
+    m_header->SetItemGreyed(column, locked);
+    viewport()->update();
+    return true;
+}
+
+bool CXListCtrl::IsColumnLocked(int column) const { return m_lockedColumns.contains(column); }
+
 void CXListCtrl::onColumnClicked(int column)
 {
     const int state = GetHeaderCheckedState(column);
-    if (state <= 0)
+    if (state <= 0 || IsColumnLocked(column))
         return;
     const int flipped = state == 1 ? 2 : 1;
     SetHeaderCheckedState(column, flipped);

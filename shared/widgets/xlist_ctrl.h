@@ -100,6 +100,11 @@ public:
     int GetHeaderCheckedState(int column) const;
     bool SetHeaderCheckedState(int column, int state);
     int CountCheckedItems(int column) const;
+    // A locked column's check boxes, and its header's box, are drawn greyed
+    // and keep their states against clicks; the program may still set them.
+    // False for a column that does not exist.
+    bool SetColumnLocked(int column, bool locked);
+    bool IsColumnLocked(int column) const;
 
     // The row's user data word (its first record); 0 / false out of range.
     quint32 GetItemData(int row) const;
@@ -202,6 +207,7 @@ private:
     Colours m_colours;
     unsigned m_extendedStyle = 0;
     bool m_showSelAlways = false;
+    QVector<int> m_lockedColumns;
     int m_selectionMark = -1;
 
     // Combo state.

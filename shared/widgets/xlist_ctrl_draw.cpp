@@ -159,14 +159,17 @@ void CXListCtrl::drawCheckbox(QPainter& painter, int row, int column, const QRec
     selectionColours(row, column, text, back);
     const XListCell* c = cell(row, column);
     const XListCell* first = cell(row, 0);
-    const bool disabled = first && !first->enabled;
+    // A locked column's box is greyed as a disabled control's: face-coloured
+    // inside, its tick grey.
+    const bool locked = IsColumnLocked(column);
+    const bool disabled = (first && !first->enabled) || locked;
     painter.fillRect(rect, back);
     const WinRect cellRect(rect);
     const int side = cellRect.height() - 1;
     const QString value = m_model->text(row, column);
     const int left = value.isEmpty() ? cellRect.left + cellRect.width() / 2 - side / 2 - 1 : cellRect.left + 9;
     WinRect box(left, cellRect.top, left + side, cellRect.top + side);
-    painter.fillRect(box.rect(), m_colours.window);
+    painter.fillRect(box.rect(), locked ? m_colours.face : m_colours.window);
     box.left += 1;
     drawEdge(painter, box, m_colours.shadow, m_colours.highlight3d, platform::sysColor(platform::COLOR_3DDKSHADOW),
              platform::sysColor(platform::COLOR_3DLIGHT));

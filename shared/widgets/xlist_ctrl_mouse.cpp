@@ -38,7 +38,10 @@ void CXListCtrl::mousePressEvent(QMouseEvent* event)
     if (!first || !first->enabled)
         return;  // the row ignores the click: not even selected
     XListCell* c = cell(row, column);
-    if (c && c->checkState != -1) {
+    if (c && c->checkState != -1 && IsColumnLocked(column)) {
+        // A locked box keeps its state; the row is still selected.
+        cancelComboList();
+    } else if (c && c->checkState != -1) {
         c->checkState = c->checkState != 0 ? 0 : 1;
         UpdateSubItem(row, column);
         emit checkboxClicked(row, column);
