@@ -18,6 +18,7 @@
 #include "coursewright/net/pupil_messages.h"
 #include "coursewright/views/chapter_view.h"
 #include "coursewright/views/lesson_view.h"
+#include "platform/text.h"
 #include "shared/buffered_file.h"
 #include "shared/language.h"
 #include "shared/settings.h"
@@ -78,7 +79,10 @@ void CCoursewrightMainFrame::OnStartLesson()
 
     m_lessonRunning = true;
     m_lastLessonHref.clear();
+    m_lessonNavigation.clear();
+    m_lessonStarts.clear();
     for (const PupilLessonSend& pupil : plan.pupils) {
+        m_lessonStarts.emplace(platform::text::asciiLower(pupil.address), pupil);
         SendToPupil(pupil.address, pupil.startMessage);
         SendLessonFiles(pupil.address, pupil.taskFiles);
     }
@@ -138,6 +142,28 @@ void CCoursewrightMainFrame::SendLessonFiles(const std::string& address, std::ve
         pupil->timer.start();
 }
 
+void CCoursewrightMainFrame::DropLessonFiles(const std::string& address)
+{
+    std::erase_if(m_lessonFileQueues, [&address](const std::shared_ptr<LessonFileQueue>& queue) {
+        return platform::text::equalsIgnoreCase(queue->address, address);
+    });
+}
+
+void CCoursewrightMainFrame::ResumeLesson(int row, const std::string& peerName)
+{
+    const auto start = m_lessonStarts.find(platform::text::asciiLower(peerName));
+    if (!m_lessonRunning || !m_pupilDlg || start == m_lessonStarts.end())
+        return;
+    // Its start as the lesson began, the files paced as then; in the group
+    // the pages it missed follow them.
+    SendToPupil(peerName, start->second.startMessage);
+    std::vector<TaskFileSend> sends = start->second.taskFiles;
+    if (m_lessonMode == 1 || (m_lessonMode != 2 && m_pupilDlg->GetPupilCheck(row, CPupilDlg::ColGroup) == 1))
+        for (const std::string& navigation : m_lessonNavigation)
+            sends.push_back({std::string(), navigation});
+    SendLessonFiles(peerName, std::move(sends));
+}
+
 void CCoursewrightMainFrame::OnEndLesson() { EndLesson(); }
 
 bool CCoursewrightMainFrame::EndLesson()
@@ -160,6 +186,8 @@ bool CCoursewrightMainFrame::EndLesson()
             lessonItem->setChecked(false);
     }
     m_lessonRunning = false;
+    m_lessonStarts.clear();
+    m_lessonNavigation.clear();
     // Files not sent yet are dropped before the stop goes out.
     m_lessonFileQueues.clear();
     if (m_pupilDlg)

@@ -316,6 +316,15 @@ private:
     // same page reported again before another navigation (a load still
     // under way when the lesson's own navigation to it began) goes once.
     std::string m_lastLessonHref;
+    // What the pupils' computers were sent in this lesson, for a pupil who
+    // comes back: each row's start (command 4 and the command 3 files) by
+    // its address in lower case, and the group's last page reference with
+    // the script links followed on it since.
+    std::map<std::string, PupilLessonSend> m_lessonStarts;
+    std::vector<std::string> m_lessonNavigation;
+    // A pupil who reconnects while a lesson runs is sent its row's start
+    // again and, in the group, the navigation.
+    void ResumeLesson(int row, const std::string& peerName);
     bool m_netBoxOpen = false;
     // Connections (peer names in lower case) whose network fault was shown.
     std::set<std::string> m_netReported;
@@ -334,6 +343,8 @@ private:
     // files still to go, and what the teacher's screen showed before.
     struct LessonFileQueue;
     std::vector<std::shared_ptr<LessonFileQueue>> m_lessonFileQueues;
+    // Drops what is still queued for that pupil (letter case ignored).
+    void DropLessonFiles(const std::string& address);
     std::string m_lessonViewBefore;
     std::string m_chapterViewBefore;
     bool m_contentBarBefore = false;

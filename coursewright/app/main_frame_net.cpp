@@ -29,6 +29,9 @@ namespace {
 constexpr const char* kStatusConnected = "Учень приєднався";
 constexpr const char* kStatusDisconnected = "Учень від'єднався";
 constexpr const char* kUnknownCommand = "Невідома мережева команда";
+// The navigations kept for a pupil who comes back: a page and the script
+// links followed on it.
+constexpr std::size_t kResumedNavigations = 256;
 // How long a message to a pupil may wait to be written whole before the
 // connection is given up.
 constexpr std::chrono::milliseconds kSendLimit{5000};
@@ -459,6 +462,8 @@ void CCoursewrightMainFrame::OnPupilConnection(const std::string& peerName, bool
     CPupilDlg& list = *m_pupilDlg;
     m_netReported.erase(platform::text::asciiLower(peerName));
     int row = list.FindPupil(peerName);
+    // Files still queued for this computer belong to a connection that is gone.
+    DropLessonFiles(peerName);
     if (!connected) {
         if (row >= 0) {
             list.SetPupilText(row, CPupilDlg::ColStatus, kStatusDisconnected);
@@ -471,14 +476,19 @@ void CCoursewrightMainFrame::OnPupilConnection(const std::string& peerName, bool
     if (row < 0) {
         row = list.InsertPupil(list.GetPupilCount(), "");
         list.SetPupilData(row, -1);
+    } else if (!m_lessonRunning) {
+        // During a lesson a pupil who comes back keeps its row's ticks: it
+        // is in the lesson as it was.
+        list.SetPupilCheck(row, CPupilDlg::ColCheck, 0);
+        list.SetPupilCheck(row, CPupilDlg::ColGroup, 0);
     }
-    list.SetPupilCheck(row, CPupilDlg::ColCheck, 0);
-    list.SetPupilCheck(row, CPupilDlg::ColGroup, 0);
     list.SetPupilText(row, CPupilDlg::ColComp, peerName);
     list.SetPupilText(row, CPupilDlg::ColStatus, kStatusConnected);
     list.SetPupilActive(row, true);
     list.setUpdatesEnabled(true);
     SendToPupil(peerName, BuildGreetingMessage());
+    if (m_lessonRunning)
+        ResumeLesson(row, peerName);
 }
 
 void CCoursewrightMainFrame::ParseNetMessage(const std::string& peerName, const std::string& message)
@@ -543,6 +553,12 @@ void CCoursewrightMainFrame::OnLessonAction(const std::string& target, bool scri
     // A script link may be followed twice on purpose (it toggles).
     m_lastLessonHref = scriptLink ? std::string() : target;
     const std::string message = BuildLessonNavigationMessage(scriptLink, target);
+    // A pupil who comes back is taken to the page and through its script
+    // links (a worked solution's steps) in order; a page's links are bounded.
+    if (!scriptLink)
+        m_lessonNavigation.clear();
+    if (m_lessonNavigation.size() < kResumedNavigations)
+        m_lessonNavigation.push_back(message);
     for (int row = 0; row < m_pupilDlg->GetPupilCount(); ++row)
         if (m_lessonMode == 1 || m_pupilDlg->GetPupilCheck(row, CPupilDlg::ColGroup) == 1)
             SendToPupil(m_pupilDlg->GetPupilText(row, CPupilDlg::ColComp), message);

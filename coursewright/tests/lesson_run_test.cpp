@@ -228,12 +228,12 @@ TEST_F(LessonRun, ModesSummaryPageAndStop)
     EXPECT_EQ(testsupport::readFile(summary),
               "\xEF\xBB\xBF" + SummaryLessonText(true, "Конспект", teacher + "consp.xml"));
     // Running: start, the modes and the list are closed to the teacher.
-    EXPECT_FALSE(list->list()->isEnabled());
+    EXPECT_TRUE(list->IsLessonLocked());
     messages.answers = {platform::MessageAnswer::No};
     EXPECT_FALSE(frame->EndLesson());
     EXPECT_TRUE(frame->IsLessonRunning());
     end();
-    EXPECT_TRUE(list->list()->isEnabled());
+    EXPECT_FALSE(list->IsLessonLocked());
 
     // Individual: the pupils get theirs all the same.
     frame->SetLessonMode(2);
@@ -340,7 +340,111 @@ TEST_F(LessonRun, ErrorsSendNothingAndTheLessonStaysStopped)
     for (int p = 0; p < 2; ++p)
         EXPECT_EQ(received(p), std::vector<std::string>{kGreeting});
     EXPECT_FALSE(frame->IsLessonRunning());
-    EXPECT_TRUE(list->list()->isEnabled());
+    EXPECT_FALSE(list->IsLessonLocked());
+}
+
+// A pupil whose program comes back during a lesson keeps its row's ticks
+// and is sent its row's start again, its task files paced as at the start;
+// in the group, then the page the group is on and the script links followed
+// on it since, and the group's next pages. Outside a lesson a returning
+// pupil's ticks are cleared and it is only greeted.
+TEST_F(LessonRun, APupilWhoComesBackIsInTheLessonAgain)
+{
+    connectPupils(3);
+    frame->SetLessonMode(3);
+    // Rows 0 and 1 in the group with lesson A, row 2 on its own with B.
+    assign({0}, teacher + "lesson_a.xml", "Урок А");
+    list->SetPupilCheck(0, CPupilDlg::ColGroup, 1);
+    list->SetPupilCheck(1, CPupilDlg::ColGroup, 1);
+    list->OnGroupCheckClicked(1, CPupilDlg::ColGroup);
+    assign({2}, teacher + "lesson_b.xml", "Урок Б");
+    for (int row = 0; row < 3; ++row)
+        list->SetPupilCheck(row, CPupilDlg::ColCheck, row == 1 || row == 2 ? 1 : 0);
+    ASSERT_EQ(list->GetLessonFile(list->GetPupilData(1)), teacher + "lesson_a.xml");
+
+    frame->OnStartLesson();
+    ASSERT_TRUE(frame->IsLessonRunning());
+    ASSERT_TRUE(pupils[0]->WaitForMessages(6, 10s));
+    ASSERT_TRUE(pupils[1]->WaitForMessages(6, 10s));
+    const auto href = [](const std::string& target) { return asRead(BuildLessonNavigationMessage(false, target)); };
+    const auto script = [](const std::string& target) { return asRead(BuildLessonNavigationMessage(true, target)); };
+    frame->OnLessonAction("modules/p1.xml", false);
+    frame->OnLessonAction("javascript:showhide('task_step2')", true);
+    frame->OnLessonAction("modules/p2.xml", false);
+    frame->OnLessonAction("javascript:showhide('task_step2')", true);
+    frame->OnLessonAction("javascript:showhide('task_step3')", true);
+    ASSERT_TRUE(pupils[1]->WaitForMessages(11, 10s));
+    const std::string startA = startOf(teacher + "lesson_a.xml", true);
+    const std::string startB = startOf(teacher + "lesson_b.xml", false);
+
+    // Rows 1 (in the group) and 2 (on its own) go and come back.
+    for (const int row : {1, 2}) {
+        const std::size_t pupil = static_cast<std::size_t>(row);
+        PupilScript script = pupils[pupil]->Script();
+        pupils[pupil].reset();
+        ASSERT_TRUE(waitFor([&] { return !list->IsPupilActive(row); }));
+        pupils[pupil] = std::make_unique<CSimulatedPupil>(script);
+        ASSERT_TRUE(pupils[pupil]->Connect("127.0.0.1", 27005));
+        ASSERT_TRUE(waitFor([&] { return list->IsPupilActive(row); }));
+        EXPECT_EQ(list->GetPupilCount(), 3);
+        EXPECT_EQ(list->GetPupilCheck(row, CPupilDlg::ColCheck), 1);
+        EXPECT_EQ(list->GetPupilCheck(row, CPupilDlg::ColGroup), row == 1 ? 1 : 0);
+    }
+    std::vector<std::string> expected = {kGreeting, startA};
+    for (int k = 1; k <= 4; ++k)
+        expected.push_back(taskFileMessage(k));
+    for (const std::string& navigation : {href("modules/p2.xml"), script("javascript:showhide('task_step2')"),
+                                          script("javascript:showhide('task_step3')")})
+        expected.push_back(navigation);
+    ASSERT_TRUE(pupils[1]->WaitForMessages(expected.size(), 10s));
+    EXPECT_EQ(received(1), expected);
+    // The pupil on its own gets its lesson and nothing of the group's.
+    ASSERT_TRUE(pupils[2]->WaitForMessages(2, 10s));
+    QTest::qWait(700);
+    EXPECT_EQ(received(2), (std::vector<std::string>{kGreeting, startB}));
+    // The group's next page reaches the pupil who came back.
+    frame->OnLessonAction("modules/p3.xml", false);
+    ASSERT_TRUE(pupils[1]->WaitForMessages(expected.size() + 1, 10s));
+    EXPECT_EQ(received(1).back(), href("modules/p3.xml"));
+    EXPECT_EQ(received(2).size(), 2u);
+
+    // Gone during the start's files: those left are not sent on the new
+    // connection twice.
+    end();
+    list->SetPupilCheck(0, CPupilDlg::ColGroup, 1);
+    frame->OnStartLesson();
+    ASSERT_TRUE(pupils[1]->WaitForMessages(expected.size() + 4, 10s));  // the stop, the start, a file
+    {
+        PupilScript script = pupils[1]->Script();
+        pupils[1].reset();
+        ASSERT_TRUE(waitFor([&] { return !list->IsPupilActive(1); }));
+        pupils[1] = std::make_unique<CSimulatedPupil>(script);
+        ASSERT_TRUE(pupils[1]->Connect("127.0.0.1", 27005));
+        ASSERT_TRUE(pupils[1]->WaitForMessages(6, 10s));
+        QTest::qWait(1500);
+        const std::vector<std::string> again = received(1);
+        ASSERT_GE(again.size(), 6u);
+        EXPECT_EQ(std::vector<std::string>(again.begin(), again.begin() + 6),
+                  std::vector<std::string>(expected.begin(), expected.begin() + 6));
+        // Only the start's own page navigation: none was made in this lesson.
+        EXPECT_EQ(again.size(), 6u);
+    }
+
+    // After the lesson a pupil who comes back is only greeted, its ticks cleared.
+    end();
+    {
+        PupilScript script = pupils[1]->Script();
+        pupils[1].reset();
+        ASSERT_TRUE(waitFor([&] { return !list->IsPupilActive(1); }));
+        pupils[1] = std::make_unique<CSimulatedPupil>(script);
+        ASSERT_TRUE(pupils[1]->Connect("127.0.0.1", 27005));
+        ASSERT_TRUE(waitFor([&] { return list->IsPupilActive(1); }));
+        ASSERT_TRUE(pupils[1]->WaitForMessages(1, 10s));
+        QTest::qWait(700);
+        EXPECT_EQ(received(1), std::vector<std::string>{kGreeting});
+        EXPECT_EQ(list->GetPupilCheck(1, CPupilDlg::ColCheck), 0);
+        EXPECT_EQ(list->GetPupilCheck(1, CPupilDlg::ColGroup), 0);
+    }
 }
 
 TEST_F(LessonRun, ClosingWhileRunningAsksToEnd)
