@@ -5,7 +5,7 @@
 // the notes on a page (placed with the mouse, edited, deleted, kept across a
 // reload and a new frame; a page without its drag image or notes column).
 // Screenshots: coursewright_notes_editor.png, coursewright_notes_task.png,
-// coursewright_note_menu.png.
+// coursewright_note_menu.png, coursewright_page_menu.png.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "coursewright/app/command_ids.h"
 #include "coursewright/app/main_frame.h"
 #include "coursewright/app/tasks_dlg.h"
 #include "coursewright/model/teacher_login.h"
@@ -343,6 +344,78 @@ void WriteNotesPage(const std::string& folder)
            "<p id=\"second\" notes=\"TRUE\">Друге: <span id=\"inner\">x = 5</span></p>"
            "<p id=\"plain\">Без приміток.</p>"
            "</xsl:with-param></xsl:call-template></body></html></xsl:template></xsl:stylesheet>";
+}
+
+// A right click on a page remembers the element under the mouse and opens
+// the program's own menu, the frame's Back and Forward as its menu has them,
+// never the engine's. Screenshot: coursewright_page_menu.png.
+TEST_F(ChapterView, RightClickOpensTheProgramsOwnMenu)
+{
+    const std::string first = root->path() + "modules/tessaly/libalgt/tasks/task_1.xml";
+    const std::string second = root->path() + "modules/tessaly/libalgt/tasks/task_2.xml";
+    Show(first);
+    Show(second);
+    ASSERT_TRUE(waitFor([&] { return frame->action(kCmdBack)->isEnabled(); }));
+    EXPECT_FALSE(frame->action(kCmdForward)->isEnabled());
+
+    struct Seen {
+        QString name;
+        std::vector<QAction*> actions;
+        std::vector<std::string> texts;
+        std::vector<bool> enabled;
+    };
+    std::vector<Seen> menus;
+    const auto rightClick = [&](const QString& selector, bool chooseBack) {
+        QTimer::singleShot(800, [&menus, chooseBack] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            Seen seen{menu->objectName(), {}, {}, {}};
+            for (QAction* action : menu->actions()) {
+                seen.actions.push_back(action);
+                seen.texts.push_back(action->text().toStdString());
+                seen.enabled.push_back(action->isEnabled());
+            }
+            menus.push_back(seen);
+            if (chooseBack) {
+                QWidget* window = menu->parentWidget()->window();
+                QImage shot = window->grab().toImage();
+                QPainter painter(&shot);
+                painter.drawPixmap(menu->pos() - window->mapToGlobal(QPoint(0, 0)), menu->grab());
+                painter.end();
+                shot.save(QStringLiteral(COURSEWRIGHT_PNG_DIR "/coursewright_page_menu.png"));
+                menu->actions()[0]->trigger();
+            }
+            menu->close();
+        });
+        const QPoint at = CentreOf(selector);
+        QCursor::setPos(PageWidget()->mapToGlobal(at));
+        QTest::mouseClick(PageWidget(), Qt::RightButton, {}, at);
+        const std::size_t before = menus.size();
+        EXPECT_TRUE(waitFor([&] { return menus.size() > before; }, 10000)) << selector.toStdString();
+        // Nothing else opens after it.
+        QTest::qWait(600);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    };
+
+    rightClick(QStringLiteral("h1"), false);
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0].name, QStringLiteral("pageMenu"));
+    EXPECT_EQ(menus[0].actions, (std::vector<QAction*>{frame->action(kCmdBack), frame->action(kCmdForward)}));
+    EXPECT_EQ(menus[0].texts,
+              (std::vector<std::string>{shared::GetLangString("navMenuBack"), shared::GetLangString("navMenuForw")}));
+    EXPECT_EQ(menus[0].enabled, (std::vector<bool>{true, false}));
+    EXPECT_EQ(chapter->CurrentElement().value(QStringLiteral("tag")).toString(), QStringLiteral("H1"));
+    EXPECT_EQ(chapter->CurrentPagePath(), second);
+
+    // On a link: the link is the current element; Back leaves for the page before.
+    rightClick(QStringLiteral("a[href^='sendTask']"), true);
+    ASSERT_EQ(menus.size(), 2u);
+    EXPECT_EQ(menus[1].name, QStringLiteral("pageMenu"));
+    EXPECT_EQ(chapter->CurrentElement().value(QStringLiteral("tag")).toString(), QStringLiteral("A"));
+    EXPECT_TRUE(waitFor([&] { return chapter->CurrentPagePath() == first && chapter->isVisible(); }, 30000));
+    EXPECT_TRUE(waitFor([&] { return frame->action(kCmdForward)->isEnabled(); }));
+    EXPECT_TRUE(messages.messages.empty());
 }
 
 TEST_F(ChapterView, NotesPlacedEditedDeletedAndKept)

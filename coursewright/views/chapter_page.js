@@ -257,8 +257,9 @@ document.addEventListener('dragstart', function (event) { event.preventDefault()
 document.addEventListener('contextmenu', function (event) {
     if (!event.isTrusted)
         return;
+    // The engine's own menu never opens: the view shows the program's.
+    event.preventDefault();
     if (isIcon(event.target)) {
-        event.preventDefault();
         report('noteMenu', event, {});
         return;
     }

@@ -1,5 +1,6 @@
 #include "coursewright/views/chapter_view.h"
 
+#include <QCursor>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
@@ -208,6 +209,11 @@ void CCoursewrightChapterView::OnPageEvent(const QString& kind, const QVariantMa
         m_frame.AddPageNote(m_currentPagePath, data.value(QStringLiteral("tag")).toString().toStdString(),
                             data.value(QStringLiteral("index")).toInt(), kKeepNoteKind,
                             data.value(QStringLiteral("description")).toString().toStdString());
+    } else if (kind == QLatin1String("contextmenu")) {
+        // The element under the mouse becomes the current one, then the
+        // page's own menu opens (the engine's was refused by the page).
+        m_currentElement = data;
+        ShowPageMenu();
     } else if (kind == QLatin1String("noteMenu")) {
         m_noteTag = data.value(QStringLiteral("anchorTagName")).toString().toStdString();
         m_noteIndex = data.value(QStringLiteral("anchorIndex")).toInt();
@@ -219,6 +225,19 @@ void CCoursewrightChapterView::OnPageEvent(const QString& kind, const QVariantMa
         menu.setObjectName(QStringLiteral("noteMenu"));
         menu.exec(QCursor::pos());
     }
+}
+
+void CCoursewrightChapterView::ShowPageMenu()
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("pageMenu"));
+    // The frame's own commands, enabled as its menu has them: the view's
+    // history, never a page of the engine's.
+    for (const int id : {kCmdBack, kCmdForward})
+        if (QAction* command = m_frame.action(id))
+            menu.addAction(command);
+    if (!menu.isEmpty())
+        menu.exec(QCursor::pos());
 }
 
 void CCoursewrightChapterView::OnDeleteNote()

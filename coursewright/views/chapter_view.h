@@ -59,6 +59,9 @@ public:
     void OnTaskLink(const std::string& argument);
     // The note icon last right-clicked deleted (command 32782).
     void OnDeleteNote();
+    // The page element last right-clicked (its tag, id, name and
+    // attributes as the page reported them); empty before the first.
+    const QVariantMap& CurrentElement() const { return m_currentElement; }
 
     // Where a navigation away is posted (reference, 1 for a script link):
     // the frame's lesson action (mirrored to the pupils) unless one is set.
@@ -73,6 +76,8 @@ private:
     void OnPageEvent(const QString& kind, const QVariantMap& data);
     void ShowPageNotes();
     void PostLessonAction(const std::string& reference, int flag);
+    // The page's menu in the program's words: the frame's Back and Forward.
+    void ShowPageMenu();
 
     CCoursewrightMainFrame& m_frame;
     std::string m_suffix;
@@ -83,6 +88,7 @@ private:
     // The note icon under the last right click: its anchor.
     std::string m_noteTag;
     int m_noteIndex = -1;
+    QVariantMap m_currentElement;
     LessonActionSink m_lessonActionSink;
 };
 
