@@ -718,7 +718,9 @@ TEST(FrameWithGuide, TheExtendedHowToComesAboveTheFrame)
         ASSERT_NE(tabs, nullptr);
         QPushButton* howto = nullptr;
         for (int tab = 0; tab < tabs->GetItemCount() && !howto; ++tab) {
-            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->GetItemRect(tab).center());
+            const QPoint at = tabs->GetItemRect(tab).center();
+            QWidget* target = tabs->childAt(at) ? tabs->childAt(at) : tabs;
+            QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(tabs, at));
             QApplication::processEvents();
             for (QWidget* chapter : guide->findChildren<QWidget*>(QStringLiteral("chapter"))) {
                 if (!chapter->isVisible())
