@@ -362,10 +362,14 @@ TEST_F(LessonRun, APupilWhoComesBackIsInTheLessonAgain)
         list->SetPupilCheck(row, CPupilDlg::ColCheck, row == 1 || row == 2 ? 1 : 0);
     ASSERT_EQ(list->GetLessonFile(list->GetPupilData(1)), teacher + "lesson_a.xml");
 
+    // The files go out on the window's timers: events run while waiting.
+    const auto has = [this](std::size_t pupil, std::size_t count) {
+        return waitFor([&] { return pupils[pupil]->Received().size() >= count; }, 10000);
+    };
     frame->OnStartLesson();
     ASSERT_TRUE(frame->IsLessonRunning());
-    ASSERT_TRUE(pupils[0]->WaitForMessages(6, 10s));
-    ASSERT_TRUE(pupils[1]->WaitForMessages(6, 10s));
+    ASSERT_TRUE(has(0, 6));
+    ASSERT_TRUE(has(1, 6));
     const auto href = [](const std::string& target) { return asRead(BuildLessonNavigationMessage(false, target)); };
     const auto script = [](const std::string& target) { return asRead(BuildLessonNavigationMessage(true, target)); };
     frame->OnLessonAction("modules/p1.xml", false);
@@ -373,7 +377,7 @@ TEST_F(LessonRun, APupilWhoComesBackIsInTheLessonAgain)
     frame->OnLessonAction("modules/p2.xml", false);
     frame->OnLessonAction("javascript:showhide('task_step2')", true);
     frame->OnLessonAction("javascript:showhide('task_step3')", true);
-    ASSERT_TRUE(pupils[1]->WaitForMessages(11, 10s));
+    ASSERT_TRUE(has(1, 11));
     const std::string startA = startOf(teacher + "lesson_a.xml", true);
     const std::string startB = startOf(teacher + "lesson_b.xml", false);
 
@@ -396,15 +400,15 @@ TEST_F(LessonRun, APupilWhoComesBackIsInTheLessonAgain)
     for (const std::string& navigation : {href("modules/p2.xml"), script("javascript:showhide('task_step2')"),
                                           script("javascript:showhide('task_step3')")})
         expected.push_back(navigation);
-    ASSERT_TRUE(pupils[1]->WaitForMessages(expected.size(), 10s));
+    ASSERT_TRUE(has(1, expected.size()));
     EXPECT_EQ(received(1), expected);
     // The pupil on its own gets its lesson and nothing of the group's.
-    ASSERT_TRUE(pupils[2]->WaitForMessages(2, 10s));
+    ASSERT_TRUE(has(2, 2));
     QTest::qWait(700);
     EXPECT_EQ(received(2), (std::vector<std::string>{kGreeting, startB}));
     // The group's next page reaches the pupil who came back.
     frame->OnLessonAction("modules/p3.xml", false);
-    ASSERT_TRUE(pupils[1]->WaitForMessages(expected.size() + 1, 10s));
+    ASSERT_TRUE(has(1, expected.size() + 1));
     EXPECT_EQ(received(1).back(), href("modules/p3.xml"));
     EXPECT_EQ(received(2).size(), 2u);
 
@@ -413,14 +417,14 @@ TEST_F(LessonRun, APupilWhoComesBackIsInTheLessonAgain)
     end();
     list->SetPupilCheck(0, CPupilDlg::ColGroup, 1);
     frame->OnStartLesson();
-    ASSERT_TRUE(pupils[1]->WaitForMessages(expected.size() + 4, 10s));  // the stop, the start, a file
+    ASSERT_TRUE(has(1, expected.size() + 4));  // the stop, the start, a file
     {
         PupilScript script = pupils[1]->Script();
         pupils[1].reset();
         ASSERT_TRUE(waitFor([&] { return !list->IsPupilActive(1); }));
         pupils[1] = std::make_unique<CSimulatedPupil>(script);
         ASSERT_TRUE(pupils[1]->Connect("127.0.0.1", 27005));
-        ASSERT_TRUE(pupils[1]->WaitForMessages(6, 10s));
+        ASSERT_TRUE(has(1, 6));
         QTest::qWait(1500);
         const std::vector<std::string> again = received(1);
         ASSERT_GE(again.size(), 6u);
@@ -439,7 +443,7 @@ TEST_F(LessonRun, APupilWhoComesBackIsInTheLessonAgain)
         pupils[1] = std::make_unique<CSimulatedPupil>(script);
         ASSERT_TRUE(pupils[1]->Connect("127.0.0.1", 27005));
         ASSERT_TRUE(waitFor([&] { return list->IsPupilActive(1); }));
-        ASSERT_TRUE(pupils[1]->WaitForMessages(1, 10s));
+        ASSERT_TRUE(has(1, 1));
         QTest::qWait(700);
         EXPECT_EQ(received(1), std::vector<std::string>{kGreeting});
         EXPECT_EQ(list->GetPupilCheck(1, CPupilDlg::ColCheck), 0);
