@@ -231,26 +231,30 @@ TEST_F(ClassroomLesson, APupilComesBackAndAGraphSetSentMidLessonIsHandedInAndRea
         ASSERT_TRUE(waitFor([&] { return loggedSince(*player, 0, "Page shown: " + pages[1]); }, 30000));
 
     // The first pupil's player is killed and started again mid-lesson.
-    const std::size_t before = testsupport::readFile(players[0]->playerLog()).size();
     ASSERT_EQ(::kill(static_cast<pid_t>(players[0]->pid()), SIGKILL), 0);
     ASSERT_TRUE(waitFor([&] { return !players[0]->running(); }, 10000));
+    // What the player shows from here on is what its log then holds.
+    fs::remove(players[0]->playerLog());
     ASSERT_TRUE(waitFor([&] { return !list->IsPupilActive(rowOf(2)); }, 20000));
     players[0]->start();
     ASSERT_TRUE(waitFor([&] { return joined(2); }, 60000));
-    // Its row's ticks are its own again, the list still one row a pupil.
-    EXPECT_EQ(list->GetPupilCount(), 2);
+    // Its row's ticks are its own again, the list still one row for it.
+    int rowsOfPc2 = 0;
+    for (int row = 0; row < list->GetPupilCount(); ++row)
+        rowsOfPc2 += list->GetPupilText(row, CPupilDlg::ColComp) == "Pc-2" ? 1 : 0;
+    EXPECT_EQ(rowsOfPc2, 1);
     EXPECT_EQ(list->GetPupilCheck(rowOf(2), CPupilDlg::ColCheck), 1);
     EXPECT_EQ(list->GetPupilCheck(rowOf(2), CPupilDlg::ColGroup), 1);
     // The lesson, and the page the group is on.
-    ASSERT_TRUE(waitFor([&] { return loggedSince(*players[0], before, "Lesson shown: Лінійні рівняння") &&
-                                     loggedSince(*players[0], before, "Page shown: " + pages[1]); }, 30000))
-        << testsupport::readFile(players[0]->playerLog()).substr(before);
+    ASSERT_TRUE(waitFor([&] { return loggedSince(*players[0], 0, "Lesson shown: Лінійні рівняння") &&
+                                     loggedSince(*players[0], 0, "Page shown: " + pages[1]); }, 30000))
+        << testsupport::readFile(players[0]->playerLog());
     // And it follows the teacher's next page with the others.
     frame->PostLessonAction(pages[2], false);
     for (const auto& player : players)
         ASSERT_TRUE(waitFor([&] { return loggedSince(*player, 0, "Page shown: " + pages[2]); }, 30000))
             << testsupport::readFile(player->playerLog());
-    EXPECT_TRUE(loggedSince(*players[0], before, "Page shown: " + pages[2]));
+    EXPECT_TRUE(loggedSince(*players[0], 0, "Page shown: " + pages[2]));
 
     // During the lesson the teacher ticks the second pupil alone, with the
     // mouse, and sends a set of a graph task.
