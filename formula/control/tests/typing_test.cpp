@@ -298,6 +298,11 @@ TEST_F(Typing, ScreenshotOfTypedFormulas)
     control.setProperty(disp::LexemText, "");
     typeScript(window, "x^(n+1)-(x+1)/(x-1)+1/2x=x^2 y");
     const QImage linear = window->grab().toImage();
+    // Fractions before a product or a division, absolute values closed by
+    // their "|".
+    control.setProperty(disp::LexemText, "");
+    typeScript(window, "x/2*6+2/3*3/4=a/b/c+||x|-2|:|x/2|");
+    const QImage products = window->grab().toImage();
     control.setProperty(disp::LexemText, "");
     QString sum = "x^2{RIGHT}";
     for (int term = 1; term <= 30; ++term) {
@@ -305,12 +310,15 @@ TEST_F(Typing, ScreenshotOfTypedFormulas)
     }
     typeScript(window, sum);
     const QImage scrolled = window->grab().toImage();
-    QImage sheet(typed.width(), typed.height() + linear.height() + scrolled.height() + 8, QImage::Format_RGB32);
+    QImage sheet(typed.width(), typed.height() + linear.height() + products.height() + scrolled.height() + 12,
+                 QImage::Format_RGB32);
     sheet.fill(Qt::darkGray);
     QPainter painter(&sheet);
-    painter.drawImage(0, 0, typed);
-    painter.drawImage(0, typed.height() + 4, linear);
-    painter.drawImage(0, typed.height() + linear.height() + 8, scrolled);
+    int top = 0;
+    for (const QImage* image : {&typed, &linear, &products, &scrolled}) {
+        painter.drawImage(0, top, *image);
+        top += image->height() + 4;
+    }
     painter.end();
     ASSERT_TRUE(sheet.save(QString(FORMAVEL_PNG_DIR) + "/formavel_typing.png"));
 }
