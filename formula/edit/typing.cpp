@@ -485,8 +485,8 @@ bool CFormulaEditor::CloseAbsoluteValue()
         if (!EndsComplete(*point.row)) {
             return false;
         }
-        if (CBracketsTemplate* abs = AbsoluteValueOf(*point.row)) {
-            const TypedPart place = PlaceOf(abs, false);
+        if (CBracketsTemplate* absolute = AbsoluteValueOf(*point.row)) {
+            const TypedPart place = PlaceOf(absolute, false);
             if (!place.tmpl) {
                 return false;
             }
