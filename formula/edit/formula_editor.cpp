@@ -11,7 +11,7 @@ namespace {
 
 // Typed shortcuts and the palette command each inserts; a template that is
 // an operand of its own takes a product sign after a number, a letter or a
-// closing bracket.
+// closing bracket. A "|" that closes an absolute value inserts nothing.
 struct Shortcut {
     char ch;
     int lexType;
@@ -99,6 +99,9 @@ bool CFormulaEditor::OnChar(char ch)
         return false;
     }
     if (ch == ')' && CloseGroupedPart()) {
+        return true;
+    }
+    if (ch == '|' && CloseAbsoluteValue()) {
         return true;
     }
     if (LeaveFinishedParts(ch) && ch == ' ') {

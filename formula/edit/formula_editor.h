@@ -39,15 +39,18 @@ public:
     // A typed character that the environment accepted: shortcuts insert
     // templates, any other character goes in at the caret and the run
     // around it is read again. As a pupil types: "^" and "/" right after an
-    // operand make it the base or the numerator; at the end of an exponent
-    // or a denominator that holds a whole operand, a sign of a lower
-    // priority (for an exponent also a product, a division or a space) goes
-    // after the part, and a ")" closing a group that opened the part ends
-    // it without the brackets; "=" right after "<" or ">" makes one sign,
-    // "." in a number is the decimal comma, and an operand typed right after
-    // a number, a letter or a closing bracket gets the product sign before
-    // it. True when something was inserted (a space that only ended an
-    // exponent counts).
+    // operand make it the base or the numerator (for "/" the product before
+    // it, a fraction before a '*' left out); at the end of an exponent or a
+    // denominator that holds a whole operand, a sign of a lower or the same
+    // priority (a product, a division, "/"; for an exponent also a space)
+    // goes after the part, and a ")" closing a group that opened the part
+    // ends it without the brackets; "|" at the end of an absolute value's
+    // whole content (or of a whole exponent or denominator ending it) closes
+    // it, elsewhere it opens a new one; "=" right after "<" or ">" makes one
+    // sign, "." in a number is the decimal comma, and an operand typed right
+    // after a number, a letter or a closing bracket gets the product sign
+    // before it. True when something was inserted (a space that only ended
+    // an exponent, a "|" that only closed an absolute value count).
     bool OnChar(char ch);
     // Delete (forward) and Backspace: a selection is deleted; an element
     // next to the caret is removed, a template selected first; at a line's
@@ -73,6 +76,11 @@ private:
     // A character ending the exponents and denominators whose end the caret
     // stands at: the caret goes after each; false when it left none.
     bool LeaveFinishedParts(char ch);
+    // "|" at the end of an absolute value's content that is a whole operand
+    // (not empty, ending with an operand, every bracket closed), or at the
+    // end of whole exponents and denominators that end such a content: the
+    // caret goes after the absolute value; false, nothing moved, otherwise.
+    bool CloseAbsoluteValue();
     // ")" at the end of an exponent or denominator that a "(" opened, the
     // group whole: the brackets go and the caret goes after the part; false
     // when that is not the case (nothing changed).

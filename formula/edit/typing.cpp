@@ -1,10 +1,11 @@
 // How the editor reads what a pupil types: "^" and "/" take the operand
 // before the caret, and the exponent or denominator they open ends where the
-// plain reading of the typed text ends it; "<=" and ">=" become one sign, a
-// decimal point in a number becomes the comma, a product typed without its
-// sign gets it, and Backspace in an empty exponent, denominator or index
-// takes the part away again. Only typing follows these rules: formulas read
-// from text keep theirs.
+// plain reading of the typed text ends it; "|" closes the absolute value
+// whose whole content it ends; "<=" and ">=" become one sign, a decimal
+// point in a number becomes the comma, a product typed without its sign gets
+// it, and Backspace in an empty exponent, denominator or index takes the
+// part away again. Only typing follows these rules: formulas read from text
+// keep theirs.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "formula/env/tool_table.h"
 #include "formula/model/chars.h"
 #include "formula/model/sign_tables.h"
+#include "formula/model/templates/brackets.h"
 #include "formula/model/templates/fractions.h"
 #include "formula/model/templates/functions.h"
 #include "formula/model/templates/index.h"
@@ -137,9 +139,24 @@ int OperandStart(const CLexemRow& row, int pos)
     return operand ? pos : -1;
 }
 
+// A fraction of any shape: with a bar, a slash, a whole part or digits alone.
+bool IsFraction(const CLexem& lexem)
+{
+    switch (lexem.Type()) {
+    case TemplateType::HorFrac:
+    case TemplateType::DiagFrac:
+    case TemplateType::MixedFrac:
+    case TemplateType::SimpleFrac:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The run of operands before a position, back to the previous sign other
-// than '*' (a product is one term: 2*x/3 is two x over three); -1 when no
-// operand ends there.
+// than '*' (a product is one term: 2*x/3 is two x over three); a fraction
+// before a '*' stays a factor of its own (1/2*x/3 is a half times x over
+// three); -1 when no operand ends there.
 int ProductStart(const CLexemRow& row, int pos)
 {
     int first = OperandStart(row, pos);
@@ -148,6 +165,9 @@ int ProductStart(const CLexemRow& row, int pos)
         int start = OperandStart(row, before);
         if (start < 0 && IsSignChar(*row.Child(before), '*')) {
             start = OperandStart(row, before - 1);
+            if (start >= 0 && IsFraction(*row.Child(start))) {
+                start = -1;
+            }
         }
         if (start < 0) {
             break;
@@ -240,8 +260,9 @@ TypedPart PartOf(CLexemRow& row)
 }
 
 // The characters whose plain reading ends an exponent or a denominator typed
-// so far: a sign of a lower priority, a closing bracket opened before the
-// part; for an exponent also a product, a division or a space.
+// so far: a sign of a lower or the same priority (a product, a division, a
+// fraction's "/"), a closing bracket opened before the part; for an
+// exponent also a space.
 bool EndsPart(char ch, bool exponent)
 {
     switch (ch) {
@@ -252,10 +273,10 @@ bool EndsPart(char ch, bool exponent)
     case '>':
     case ')':
     case ']':
-        return true;
     case '*':
     case ':':
     case '/':
+        return true;
     case ' ':
         return exponent;
     default:
@@ -268,6 +289,17 @@ bool EndsPart(char ch, bool exponent)
 bool EndsComplete(const CLexemRow& row)
 {
     return !row.IsEmpty() && OperandStart(row, row.LastPos()) >= 0 && UnclosedBrackets(row).empty();
+}
+
+// The absolute value whose content a row is; null for any other row.
+CBracketsTemplate* AbsoluteValueOf(const CLexemRow& row)
+{
+    CLexem* parent = row.Parent();
+    if (!parent || parent->Type() != TemplateType::BrAbs) {
+        return nullptr;
+    }
+    auto* brackets = dynamic_cast<CBracketsTemplate*>(parent);
+    return brackets && brackets->Content() == &row ? brackets : nullptr;
 }
 
 // The letters that end at a position, read back over single '*' signs, as
@@ -442,6 +474,32 @@ bool CFormulaEditor::LeaveFinishedParts(char ch)
         left = true;
     }
     return left;
+}
+
+bool CFormulaEditor::CloseAbsoluteValue()
+{
+    // The caret leaves whole exponents and denominators as a "+" would, but
+    // only when that brings it to the end of an absolute value's whole
+    // content: nothing moves otherwise.
+    for (EditPoint point = Point(); point.row && point.flat == FlatLength(*point.row);) {
+        if (!EndsComplete(*point.row)) {
+            return false;
+        }
+        if (CBracketsTemplate* absolute = AbsoluteValueOf(*point.row)) {
+            const TypedPart place = PlaceOf(absolute, false);
+            if (!place.tmpl) {
+                return false;
+            }
+            PlaceAt(PointAfter(*place.holder, place.pos));
+            return true;
+        }
+        const TypedPart part = PartOf(*point.row);
+        if (!part.tmpl) {
+            return false;
+        }
+        point = PointAfter(*part.holder, part.pos);
+    }
+    return false;
 }
 
 bool CFormulaEditor::CloseGroupedPart()

@@ -72,6 +72,10 @@ TEST(EditorKeys, TemplateShortcuts)
         {"", "x^", "@index_up$x$|#"},
         {"", "x_", "x@index_dn$|$#"},
         {"", "|x", "@br_row_abs$x|#"},
+        // "|" after an absolute value's whole content closes it.
+        {"", "|x|", "@br_row_abs$x#|"},
+        {"", "|x^2|", "@br_row_abs$@index_up$x$2##|"},
+        {"", "|x-|", "@br_row_abs$x-@br_row_abs$|##"},
         // A template typed inside a number cuts it.
         {"", "12{LEFT}/", "1@hor_frac$|$#2"},
     });
@@ -100,7 +104,14 @@ TEST(EditorKeys, PowerAndFractionTakeTheOperandBeforeTheCaret)
         {"", "x^2/3", "@hor_frac$@index_up$x$2#$3|#"},
         {"", "2^3^2+", "@index_up$2$@index_up$3$2##+|"},
         {"", "1/2x=", "@hor_frac$1$2*x#=|"},
-        {"", "1/2*x", "@hor_frac$1$2*x|#"},
+        // A product, a division or "/" after a whole denominator: a factor
+        // or a divisor of the fraction, or a fraction of it.
+        {"", "1/2*x", "@hor_frac$1$2#*x|"},
+        {"", "1/2:", "@hor_frac$1$2#:|"},
+        {"", "a/b/", "@hor_frac$@hor_frac$a$b#$|#"},
+        {"", "1/2*3/", "@hor_frac$1$2#*@hor_frac$3$|#"},
+        {"", "1/2x*", "@hor_frac$1$2*x#*|"},
+        {"", "1/(x*", "@hor_frac$1$(x*|#"},
         {"", "x^(n+1", "@index_up$x$(n+1|#"},
         {"", "x^(n+1)", "@index_up$x$n+1#|"},
         {"", "x^2{LEFT}+", "@index_up$x$+|2#"},

@@ -302,6 +302,14 @@ TEST_F(EndToEnd, SolverSolvesWhatAPupilTypes)
     EXPECT_EQ(answer().GetLexemText(), "@union$x=-@sqrroot$2#$x=@sqrroot$2##");
     EXPECT_TRUE(takeMessages().empty());
 
+    // The denominator ends at the product sign: x/2 times 3.
+    newTask();
+    type([](QWidget* w) { QTest::keyClicks(w, "x/2*3=6"); });
+    EXPECT_EQ(condition().GetLexemText(), "@hor_frac$x$2#*3=6");
+    pressGuideItem(2001);
+    EXPECT_EQ(answer().GetLexemText(), "x=4");
+    EXPECT_TRUE(takeMessages().empty());
+
     command(ID_TOOLS_PANEL);
     QWidget* palette = formula::control::test::shownPalette();
     ASSERT_NE(palette, nullptr);
@@ -518,8 +526,8 @@ TEST_F(EndToEnd, CalculatorGivesAFractionExactlyAndADecimalApproximately)
     saveShot(&f, "sumwright_approximate.png");
 }
 
-// Sums typed as on a calculator: decimals with the point, fractions whose
-// denominator ends at the sign after it.
+// Sums, products and quotients typed as on a calculator: decimals with the
+// point, fractions whose denominator ends at the sign after it.
 TEST_F(EndToEnd, CalculatorAddsWhatIsTypedAsOnACalculator)
 {
     open(Program::Sumwright);
@@ -530,6 +538,11 @@ TEST_F(EndToEnd, CalculatorAddsWhatIsTypedAsOnACalculator)
     } sums[] = {
         {"0.1+0.2", "0,1+0,2", "0,3"},
         {"1/2+1/3", "@hor_frac$1$2#+@hor_frac$1$3#", "@hor_frac$5$6#"},
+        // A product or a division after a denominator multiplies or divides
+        // the whole fraction, as on paper.
+        {"2/3*3/4", "@hor_frac$2$3#*@hor_frac$3$4#", "@hor_frac$1$2#"},
+        {"6/2*3", "@hor_frac$6$2#*3", "9"},
+        {"1/2:3", "@hor_frac$1$2#:3", "@hor_frac$1$6#"},
     };
     for (const auto& sum : sums) {
         SCOPED_TRACE(sum.keys);

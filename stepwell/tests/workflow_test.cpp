@@ -2016,6 +2016,45 @@ TEST_F(Workflow, RefusedOwnStepCanBeCheckedAgainAfterAnEdit)
     EXPECT_EQ(texts(), std::vector<std::string>{});
 }
 
+// Own steps typed in a line as on paper on the module's task x/2+x/3=5: a
+// product typed after a denominator multiplies the whole fraction, so both
+// sides multiplied by 6 is right (green), and a side left unmultiplied is
+// not (red).
+TEST_F(Workflow, OwnStepTypedInALineIsCheckedAsWritten)
+{
+    frame->SetTaskCondition(task(mathml("<mfrac><mi>x</mi><mn>2</mn></mfrac><mo>+</mo><mfrac><mi>x</mi><mn>3</mn></mfrac>"
+                                        "<mo>=</mo><mn>5</mn>"),
+                                 "fractional"));
+    const struct {
+        const char* keys;
+        const char* typed;
+        const char* request;
+        int state;
+    } rows[] = {
+        {"x/2*6+x/3*6=5*6", "@hor_frac$x$2#*6+@hor_frac$x$3#*6=5*6",
+         "5351 ((x/!2)+!(x/!3)=!5),((x/!2)*!6+!(x/!3)*!6=!5*!6) -> ", 2},
+        {"x/2*6+x/3*6=5", "@hor_frac$x$2#*6+@hor_frac$x$3#*6=5", "5351 ((x/!2)+!(x/!3)=!5),((x/!2)*!6+!(x/!3)*!6=!5) -> ",
+         0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.keys);
+        frame->StartSolution("@hor_frac$x$2#+@hor_frac$x$3#=5", "s", 2);
+        texts();
+        kernelLog();
+        rightClick("=", 0);
+        frame->action(kCmdSolveStepExecute)->trigger();
+        QTest::keyClicks(activeWindow(), row.keys);
+        EXPECT_EQ(active()->control()->GetLexemText(), row.typed);
+        frame->action(kCmdSolveStepCheck)->trigger();
+        const std::vector<std::string> log = kernelLog();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].substr(0, std::string(row.request).size()), row.request);
+        EXPECT_EQ(checkState(), row.state);
+        EXPECT_EQ(active()->state, row.state);
+        EXPECT_EQ(texts(), std::vector<std::string>{});
+    }
+}
+
 // Dark ink of a control's window within a few pixels of a point of its own.
 bool inkNear(QWidget* window, const QPoint& at)
 {

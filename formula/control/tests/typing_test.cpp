@@ -18,10 +18,11 @@ namespace {
 
 using Typing = ControlHost;
 
-// Types a script: "{NAME}" is a key (RIGHT, LEFT, HOME, END, BACK, ENTER), any
-// other character is clicked as a key whose text it is. Characters outside
-// Latin-1 go as the key events a non-Latin layout gives (the key code is the
-// upper-case letter, the text the letter typed).
+// Types a script: "{NAME}" is a key (RIGHT, LEFT, HOME, END, BACK, ENTER, or
+// ALT+ and a capital letter), any other character is clicked as a key whose
+// text it is. Characters outside Latin-1 go as the key events a non-Latin
+// layout gives (the key code is the upper-case letter, the text the letter
+// typed).
 void typeScript(QWidget* window, const QString& script)
 {
     for (qsizetype i = 0; i < script.size(); ++i) {
@@ -30,6 +31,10 @@ void typeScript(QWidget* window, const QString& script)
             const qsizetype end = script.indexOf(u'}', i);
             const QString name = script.mid(i + 1, end - i - 1);
             i = end;
+            if (name.startsWith(u"ALT+")) {
+                QTest::keyClick(window, static_cast<Qt::Key>(name.at(4).unicode()), Qt::AltModifier);
+                continue;
+            }
             const Qt::Key key = name == "RIGHT" ? Qt::Key_Right
                                 : name == "LEFT" ? Qt::Key_Left
                                 : name == "HOME" ? Qt::Key_Home
@@ -107,6 +112,33 @@ const TypedRow kTypedRows[] = {
     // the numerator.
     {"1/2x", "@hor_frac$1$2*x#"},
     {"1/2x+1", "@hor_frac$1$2*x#+1"},
+    {"2/3x", "@hor_frac$2$3*x#"},
+    // A product, a division or a fraction sign after a whole denominator
+    // leaves it as on paper; a fraction already typed stays a factor of its
+    // own, not part of the next numerator.
+    {"6/2*3", "@hor_frac$6$2#*3", "6//2*!3"},
+    {"1/2:3", "@hor_frac$1$2#:3", "1//2/!3"},
+    {"1/2*x", "@hor_frac$1$2#*x"},
+    {"2/3*3/4", "@hor_frac$2$3#*@hor_frac$3$4#", "2//3*!3//4"},
+    {"a/b/c", "@hor_frac$@hor_frac$a$b#$c#"},
+    {"x/2*6", "@hor_frac$x$2#*6"},
+    {"x/2*3=6", "@hor_frac$x$2#*3=6"},
+    {"x/2*6+x/3*6=5*6", "@hor_frac$x$2#*6+@hor_frac$x$3#*6=5*6"},
+    {"1/2x*3", "@hor_frac$1$2*x#*3"},
+    {"1/2*3x/4", "@hor_frac$1$2#*@hor_frac$3*x$4#"},
+    // An exponent in a denominator: the product leaves both.
+    {"1/2^3*5", "@hor_frac$1$@index_up$2$3##*5"},
+    // "|" at the end of an absolute value's whole content closes it; the
+    // caret leaves a whole exponent or denominator to close it too.
+    {"|x-1|=3", "@br_row_abs$x-1#=3", "_abs(x+!(-1))=!3"},
+    {"|2x+1|<5", "@br_row_abs$2*x+1#<5"},
+    {"2|x|+1", "2*@br_row_abs$x#+1"},
+    {"||x|-2|=1", "@br_row_abs$@br_row_abs$x#-2#=1"},
+    {"|x/2|=1", "@br_row_abs$@hor_frac$x$2##=1"},
+    {"|x^2|", "@br_row_abs$@index_up$x$2##"},
+    {"1/|x|+1", "@hor_frac$1$@br_row_abs$x##+1"},
+    {"|x-|y||", "@br_row_abs$x-@br_row_abs$y##"},
+    {"|(x+1)|", "@br_row_abs$(x+1)#"},
 };
 
 TEST_F(Typing, KeySequencesGiveTheirFormulaInClassesSevenAndNine)
@@ -128,6 +160,30 @@ TEST_F(Typing, KeySequencesGiveTheirFormulaInClassesSevenAndNine)
         }
     }
     control.invoke(disp::SetSchoolClass, 0);
+}
+
+// "|" where the content before it is not whole (empty, after a sign, a
+// bracket left open), and Alt+D anywhere, open a new absolute value.
+TEST_F(Typing, AbsoluteValueOpensWhereItsContentIsNotWhole)
+{
+    DispatchDriver control = createPlaced();
+    control.invoke(disp::UseEditor);
+    window->setFocus();
+    const std::pair<const char*, const char*> cases[] = {
+        {"||", "@br_row_abs$@br_row_abs$##"},
+        {"|x-|", "@br_row_abs$x-@br_row_abs$##"},
+        {"|(x+1|", "@br_row_abs$(x+1*@br_row_abs$##"},
+        {"|x{ALT+D}", "@br_row_abs$x@br_row_abs$##"},
+        {"|x/2{ALT+D}", "@br_row_abs$@hor_frac$x$2@br_row_abs$###"},
+        // A "|" in a square root's radicand is no end of the absolute value.
+        {"|&x|", "@br_row_abs$@sqrroot$x*@br_row_abs$###"},
+    };
+    for (const auto& [keys, text] : cases) {
+        SCOPED_TRACE(keys);
+        control.setProperty(disp::LexemText, "");
+        typeScript(window, QString::fromUtf8(keys));
+        EXPECT_EQ(control.getProperty<std::string>(disp::LexemText), text);
+    }
 }
 
 TEST_F(Typing, ShortcutsWithoutAnOperandBeforeInsertEmptyTemplates)
@@ -242,6 +298,11 @@ TEST_F(Typing, ScreenshotOfTypedFormulas)
     control.setProperty(disp::LexemText, "");
     typeScript(window, "x^(n+1)-(x+1)/(x-1)+1/2x=x^2 y");
     const QImage linear = window->grab().toImage();
+    // Fractions before a product or a division, absolute values closed by
+    // their "|".
+    control.setProperty(disp::LexemText, "");
+    typeScript(window, "x/2*6+2/3*3/4=a/b/c+||x|-2|:|x/2|");
+    const QImage products = window->grab().toImage();
     control.setProperty(disp::LexemText, "");
     QString sum = "x^2{RIGHT}";
     for (int term = 1; term <= 30; ++term) {
@@ -249,12 +310,15 @@ TEST_F(Typing, ScreenshotOfTypedFormulas)
     }
     typeScript(window, sum);
     const QImage scrolled = window->grab().toImage();
-    QImage sheet(typed.width(), typed.height() + linear.height() + scrolled.height() + 8, QImage::Format_RGB32);
+    QImage sheet(typed.width(), typed.height() + linear.height() + products.height() + scrolled.height() + 12,
+                 QImage::Format_RGB32);
     sheet.fill(Qt::darkGray);
     QPainter painter(&sheet);
-    painter.drawImage(0, 0, typed);
-    painter.drawImage(0, typed.height() + 4, linear);
-    painter.drawImage(0, typed.height() + linear.height() + 8, scrolled);
+    int top = 0;
+    for (const QImage* image : {&typed, &linear, &products, &scrolled}) {
+        painter.drawImage(0, top, *image);
+        top += image->height() + 4;
+    }
     painter.end();
     ASSERT_TRUE(sheet.save(QString(FORMAVEL_PNG_DIR) + "/formavel_typing.png"));
 }
