@@ -366,7 +366,7 @@ bool sidesDifferByAFactor(const Node& a, const Node& b, Symbols& symbols)
             return false;
         const ex da = GiNaC::expand(toEx(*ra.kids[0], symbols) - toEx(*ra.kids[1], symbols));
         const ex db = GiNaC::expand(toEx(*rb.kids[0], symbols) - toEx(*rb.kids[1], symbols));
-        if (da.is_zero() || db.is_zero())
+        if (da.is_zero() || db.is_zero() || da.has(GiNaC::I) || db.has(GiNaC::I))
             return false;
         // The factor from one term of b and its like term in a.
         const auto [cb, restB] = splitCoefficient(is_a<GiNaC::add>(db) ? db.op(0) : db);
