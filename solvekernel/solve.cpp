@@ -295,12 +295,22 @@ std::optional<std::vector<Point>> asPoints(const MultiSolution& s)
     return std::vector<Point>{point};
 }
 
-// "x in the empty set": a formula without solutions in any letters.
+// "x in the empty set", a system with such a line (the pupil's step on all
+// lines of a system leaves it a system of that one line), or a union of
+// them: a formula without solutions in any letters.
 bool emptyMembership(const Node& formula)
 {
     const Node& n = unwrapParens(formula);
-    return n.kind == NodeKind::Member && !n.negated && unwrapParens(*n.kids[0]).kind == NodeKind::Symbol &&
-           n.kids[1]->kind == NodeKind::EmptySet;
+    switch (n.kind) {
+    case NodeKind::Member:
+        return !n.negated && unwrapParens(*n.kids[0]).kind == NodeKind::Symbol &&
+               n.kids[1]->kind == NodeKind::EmptySet;
+    case NodeKind::System:
+        return std::any_of(n.kids.begin(), n.kids.end(), [](const NodePtr& line) { return emptyMembership(*line); });
+    case NodeKind::Union:
+        return std::all_of(n.kids.begin(), n.kids.end(), [](const NodePtr& line) { return emptyMembership(*line); });
+    default: return false;
+    }
 }
 
 // Whether a formula in several letters has no solution; nullopt when the

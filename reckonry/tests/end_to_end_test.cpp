@@ -519,7 +519,7 @@ TEST_F(EndToEnd, CalculatorGivesAFractionExactlyAndADecimalApproximately)
 }
 
 // Sums typed as on a calculator: decimals with the point, fractions whose
-// denominator ends at the sign after it.
+// denominator ends at the sign after it, powers whose exponent is typed on.
 TEST_F(EndToEnd, CalculatorAddsWhatIsTypedAsOnACalculator)
 {
     open(Program::Sumwright);
@@ -530,6 +530,9 @@ TEST_F(EndToEnd, CalculatorAddsWhatIsTypedAsOnACalculator)
     } sums[] = {
         {"0.1+0.2", "0,1+0,2", "0,3"},
         {"1/2+1/3", "@hor_frac$1$2#+@hor_frac$1$3#", "@hor_frac$5$6#"},
+        // A power tower as drawn, 2^(3^2); a power of a bracketed power.
+        {"2^3^2", "@index_up$2$@index_up$3$2##", "512"},
+        {"(2^3)^2", "@index_up$@index_up$2$3#$2#", "64"},
     };
     for (const auto& sum : sums) {
         SCOPED_TRACE(sum.keys);

@@ -146,6 +146,8 @@ TEST_F(Checks, AnswerVerdicts)
         // inside fractions.
         {"(x ||  Sets(EmptySet) ),(System((x+!y=!3) &! (x+!y=!5)))", "2"},
         {"(y ||  Sets(EmptySet) ),(System((x+!y=!3) &! (x+!y=!5)))", "2"},
+        {"(System((x ||  Sets(EmptySet) ))),(System((x+!y=!3) &! (x+!y=!5)))", "2"},
+        {"(System((x ||  Sets(EmptySet) ))),(System((x+!y=!3) &! (x+!(-1)*!y=!5)))", "0"},
         {"(x ||  Sets(EmptySet) ),(System((x+!y=!3) &! (x+!(-1)*!y=!5)))", "0"},
         {"(y=!3+!(-1)*!x),(System((x+!y=!3) &! (2*!x+!2*!y=!6)))", "1"},
         {"(y=!3+!x),(System((x+!y=!3) &! (2*!x+!2*!y=!6)))", "0"},
