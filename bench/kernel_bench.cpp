@@ -100,4 +100,38 @@ void BM_KernelAnswerCheckExpression(benchmark::State& state)
 }
 BENCHMARK(BM_KernelAnswerCheckExpression)->Unit(benchmark::kMicrosecond);
 
+// A step on an equation with fractions inside fractions: its denominators'
+// own zeros are excluded.
+void BM_KernelStepCheckFractionInFraction(benchmark::State& state)
+{
+    stepwell().run(state, 5351, "(((1+!(2/!x))/!(1+!(-1)*!(2/!x)))=!3),(((x+!2)/!(x+!(-2)))=!3)");
+}
+BENCHMARK(BM_KernelStepCheckFractionInFraction)->Unit(benchmark::kMicrosecond);
+
+// Terms moved and both sides divided by a number: equivalent without solving.
+void BM_KernelStepCheckWithoutSolving(benchmark::State& state)
+{
+    stepwell().run(state, 5351, "(x^!4+!(-10)*!x^!2+!20=!0),(x^!4+!(-10)*!x^!2=!(-20))");
+}
+BENCHMARK(BM_KernelStepCheckWithoutSolving)->Unit(benchmark::kMicrosecond);
+
+// "x in the empty set" for a system without solutions.
+void BM_KernelStepCheckEmptySystem(benchmark::State& state)
+{
+    stepwell().run(state, 5351, "(System((x+!y=!3) &! (x+!y=!5))),(x ||  Sets(EmptySet) )");
+}
+BENCHMARK(BM_KernelStepCheckEmptySystem)->Unit(benchmark::kMicrosecond);
+
+void BM_KernelSolverDependentSystem(benchmark::State& state)
+{
+    reckonry().run(state, 2001, "System((x+!y+!z=!6) &! (x+!(-1)*!y=!0))");
+}
+BENCHMARK(BM_KernelSolverDependentSystem)->Unit(benchmark::kMicrosecond);
+
+void BM_KernelCalculatePowerTower(benchmark::State& state)
+{
+    reckonry().run(state, 1, "(2)^!(3)^!2");
+}
+BENCHMARK(BM_KernelCalculatePowerTower)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -31,22 +31,81 @@ std::string digitsOf(const NumberText& number)
     return number.whole + number.digits + number.period + number.num + number.den;
 }
 
-// The exponent of a power: an integer or a fraction literal, |n| <= 64.
+GiNaC::numeric exponentValue(const Node& exponent);
+
+// The numbers met while an exponent is computed stay below this size (in
+// bits of numerator and denominator): an exponent is at most 64 in the end.
+constexpr int kMaxExponentBits = 4096;
+
+GiNaC::numeric checkedExponentPart(const GiNaC::numeric& value)
+{
+    if (value.numer().int_length() > kMaxExponentBits || value.denom().int_length() > kMaxExponentBits)
+        throw Refusal("exponent grows beyond the limit");
+    return value;
+}
+
+// The value of an exponent without letters, computed exactly from its
+// numbers, signs, sums, products, quotients, percents, powers (each with an
+// exponent within the limits itself), square roots and absolute values:
+// "3^2" and "1+2" as an exponent are 9 and 3. Refused for letters, anything
+// else, and a value that is not rational.
+GiNaC::numeric constantExponent(const Node& node)
+{
+    switch (node.kind) {
+    case NodeKind::Number: return checkedExponentPart(numberValue(node.number));
+    case NodeKind::Paren: return constantExponent(*node.kids[0]);
+    case NodeKind::Neg: return -constantExponent(*node.kids[0]);
+    case NodeKind::Percent: return constantExponent(*node.kids[0]) / 100;
+    case NodeKind::Sum: {
+        GiNaC::numeric sum = 0;
+        for (const auto& kid : node.kids)
+            sum = checkedExponentPart(sum + constantExponent(*kid));
+        return sum;
+    }
+    case NodeKind::Product: {
+        GiNaC::numeric product = 1;
+        for (const auto& kid : node.kids)
+            product = checkedExponentPart(product * constantExponent(*kid));
+        return product;
+    }
+    case NodeKind::Quotient: {
+        const GiNaC::numeric den = constantExponent(*node.kids[1]);
+        if (den.is_zero())
+            throw Refusal("division by zero");
+        return checkedExponentPart(constantExponent(*node.kids[0]) / den);
+    }
+    case NodeKind::Power: {
+        const GiNaC::numeric base = constantExponent(*node.kids[0]);
+        const GiNaC::numeric n = exponentValue(*node.kids[1]);
+        if (base.is_zero() && !n.is_positive())
+            throw Refusal("no value");
+        if (base.is_negative() && !n.is_integer())
+            throw Refusal("root of a negative number");
+        const long bits = std::max(base.numer().int_length(), base.denom().int_length());
+        if (bits * GiNaC::abs(n.numer()).to_long() > kMaxExponentBits * GiNaC::abs(n.denom()).to_long())
+            throw Refusal("exponent grows beyond the limit");
+        // An exact root where there is one: 4^(1/2) is 2, 2^(1/2) no rational.
+        const GiNaC::ex value = GiNaC::pow(GiNaC::ex(base), GiNaC::ex(n));
+        if (!GiNaC::is_a<GiNaC::numeric>(value) || !GiNaC::ex_to<GiNaC::numeric>(value).is_rational())
+            throw Refusal("exponent is not rational");
+        return checkedExponentPart(GiNaC::ex_to<GiNaC::numeric>(value));
+    }
+    case NodeKind::Sqrt: {
+        const Surd root = sqrtOf(constantExponent(*node.kids[0]));
+        if (!root.isRational())
+            throw Refusal("exponent is not rational");
+        return root.p;
+    }
+    case NodeKind::Abs: return GiNaC::abs(constantExponent(*node.kids[0]));
+    default: throw Refusal("exponent is not a number");
+    }
+}
+
+// The exponent of a power: a number without letters, computed first, then
+// |n| <= 64 and a fraction's denominator <= 64.
 GiNaC::numeric exponentValue(const Node& exponent)
 {
-    const Node& inner = unwrapParens(exponent);
-    bool negative = false;
-    const Node* literal = &inner;
-    if (inner.kind == NodeKind::Neg) {
-        negative = true;
-        literal = &unwrapParens(*inner.kids[0]);
-    }
-    if (literal->kind != NodeKind::Number ||
-        (literal->number.form != NumberForm::Integer && literal->number.form != NumberForm::Fraction))
-        throw Refusal("exponent is not a literal");
-    GiNaC::numeric value = numberValue(literal->number);
-    if (negative)
-        value = -value;
+    const GiNaC::numeric value = constantExponent(exponent);
     if (GiNaC::abs(value) > GiNaC::numeric(kMaxExponent) ||
         (!value.is_integer() && value.denom() > GiNaC::numeric(kMaxExponent)))
         throw Refusal("exponent beyond the limit");

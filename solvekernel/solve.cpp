@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "solvekernel/ops.h"
+
 namespace solvekernel {
 
 using GiNaC::ex;
@@ -46,6 +48,18 @@ void addCritical(std::vector<Critical>& points, const Surd& value, bool excluded
     points.push_back({value, excluded});
 }
 
+// The values a letter denominator excludes: the zeros of its numerator and,
+// when it is a fraction itself (the 1 - 2/x of (1 + 2/x)/(1 - 2/x)), of its
+// own denominator.
+std::vector<Surd> excludedBy(const ex& denominator, const ex& letter)
+{
+    const ex parts = denominator.numer_denom();
+    std::vector<Surd> values = realRoots(parts.op(0), letter);
+    for (const Surd& r : realRoots(parts.op(1), letter))
+        values.push_back(r);
+    return values;
+}
+
 RealSet relationSet(const Node& relation, const std::string& letter, Symbols& symbols)
 {
     const Node& left = *relation.kids[0];
@@ -67,7 +81,7 @@ RealSet relationSet(const Node& relation, const std::string& letter, Symbols& sy
     for (const Surd& r : realRoots(den, x))
         addCritical(points, r, true);
     for (const ex& d : denominators) {
-        for (const Surd& r : realRoots(d, x))
+        for (const Surd& r : excludedBy(d, x))
             addCritical(points, r, true);
     }
     std::sort(points.begin(), points.end(),
@@ -281,6 +295,146 @@ std::optional<std::vector<Point>> asPoints(const MultiSolution& s)
     return std::vector<Point>{point};
 }
 
+// "x in the empty set", a system with such a line (the pupil's step on all
+// lines of a system leaves it a system of that one line), or a union of
+// them: a formula without solutions in any letters.
+bool emptyMembership(const Node& formula)
+{
+    const Node& n = unwrapParens(formula);
+    switch (n.kind) {
+    case NodeKind::Member:
+        return !n.negated && unwrapParens(*n.kids[0]).kind == NodeKind::Symbol &&
+               n.kids[1]->kind == NodeKind::EmptySet;
+    case NodeKind::System:
+        return std::any_of(n.kids.begin(), n.kids.end(), [](const NodePtr& line) { return emptyMembership(*line); });
+    case NodeKind::Union:
+        return std::all_of(n.kids.begin(), n.kids.end(), [](const NodePtr& line) { return emptyMembership(*line); });
+    default: return false;
+    }
+}
+
+// Whether a formula in several letters has no solution; nullopt when the
+// kernel cannot tell (infinitely many solutions of a system that is not
+// linear, or what it cannot solve).
+std::optional<bool> withoutSolutions(const Node& formula, const std::vector<std::string>& letters, Symbols& symbols)
+{
+    if (emptyMembership(formula))
+        return true;
+    const MultiSolution s = solveSystem(formula, letters, symbols);
+    if (s.linear)
+        return s.inconsistent;
+    const auto points = asPoints(s);
+    if (!points)
+        return std::nullopt;
+    return points->empty();
+}
+
+// Whether an expression or relation is a polynomial in its letters: no
+// letter in a denominator, under a root, an absolute value or a function,
+// or in a power whose exponent is not a natural number. Every real number
+// lies in the domain of such a relation.
+bool polynomialInLetters(const Node& node)
+{
+    if (lettersOf(node).empty())
+        return true;
+    switch (node.kind) {
+    case NodeKind::Symbol:
+    case NodeKind::ProgMem: return true;
+    case NodeKind::Sum:
+    case NodeKind::Neg:
+    case NodeKind::Product:
+    case NodeKind::Paren:
+    case NodeKind::Percent:
+    case NodeKind::Relation:
+        return std::all_of(node.kids.begin(), node.kids.end(),
+                           [](const NodePtr& kid) { return polynomialInLetters(*kid); });
+    case NodeKind::Quotient: return lettersOf(*node.kids[1]).empty() && polynomialInLetters(*node.kids[0]);
+    case NodeKind::Power: {
+        if (!lettersOf(*node.kids[1]).empty() || !polynomialInLetters(*node.kids[0]))
+            return false;
+        Symbols scratch;
+        const ex exponent = toEx(*node.kids[1], scratch);
+        return is_a<numeric>(exponent) && GiNaC::ex_to<numeric>(exponent).is_nonneg_integer();
+    }
+    default: return false;
+    }
+}
+
+// Two relations, polynomial in their letters, whose differences of sides
+// are k and k*d for a number k != 0: the one is the other with terms moved
+// across and both sides multiplied by a number (for an inequality by a
+// positive one, or by a negative one with the sign turned). Such relations
+// are equivalent without solving either.
+bool sidesDifferByAFactor(const Node& a, const Node& b, Symbols& symbols)
+{
+    const Node& ra = unwrapParens(a);
+    const Node& rb = unwrapParens(b);
+    if (ra.kind != NodeKind::Relation || rb.kind != NodeKind::Relation)
+        return false;
+    try {
+        if (!polynomialInLetters(ra) || !polynomialInLetters(rb))
+            return false;
+        const ex da = GiNaC::expand(toEx(*ra.kids[0], symbols) - toEx(*ra.kids[1], symbols));
+        const ex db = GiNaC::expand(toEx(*rb.kids[0], symbols) - toEx(*rb.kids[1], symbols));
+        if (da.is_zero() || db.is_zero() || da.has(GiNaC::I) || db.has(GiNaC::I))
+            return false;
+        // The factor from one term of b and its like term in a.
+        const auto [cb, restB] = splitCoefficient(is_a<GiNaC::add>(db) ? db.op(0) : db);
+        const std::size_t count = is_a<GiNaC::add>(da) ? da.nops() : 1;
+        std::optional<numeric> factor;
+        for (std::size_t i = 0; i < count && !factor; ++i) {
+            const auto [ca, restA] = splitCoefficient(count > 1 ? da.op(i) : da);
+            if ((restA - restB).is_zero())
+                factor = ca / cb;
+        }
+        if (!factor || factor->is_zero() || !factor->is_rational() || !GiNaC::expand(da - *factor * db).is_zero())
+            return false;
+        if (ra.rel == RelOp::Eq || ra.rel == RelOp::Ne)
+            return rb.rel == ra.rel;
+        return rb.rel == (factor->is_positive() ? ra.rel : flipRelation(ra.rel));
+    } catch (const Refusal&) {
+        return false;
+    }
+}
+
+// Infinitely many solutions of a linear system: its last letters expressed
+// through the first ones, "y=-x+3", or a system of such lines when several
+// letters are expressed.
+NodePtr dependentSolutionNode(const MultiSolution& solution, const PrintStyle& style)
+{
+    const std::size_t n = solution.letters.size();
+    // The rows again with the letters in reverse order: the elimination then
+    // leads with the last letters.
+    std::vector<std::vector<numeric>> rows;
+    for (const auto& row : solution.rows) {
+        std::vector<numeric> reversed(row.rbegin() + 1, row.rend());
+        reversed.push_back(row.back());
+        rows.push_back(std::move(reversed));
+    }
+    bool inconsistent = false;
+    reduce(rows, n + 1, inconsistent);
+    Symbols symbols;
+    std::vector<std::pair<std::string, ex>> lines;
+    for (const auto& row : rows) {
+        std::size_t pivot = 0;
+        while (pivot < n && row[pivot].is_zero())
+            ++pivot;
+        if (pivot == n)
+            throw Refusal("no letter to express");
+        ex value = row.back();
+        for (std::size_t c = pivot + 1; c < n; ++c)
+            value -= row[c] * symbols.get(solution.letters[n - 1 - c]);
+        lines.emplace_back(solution.letters[n - 1 - pivot], value);
+    }
+    std::sort(lines.begin(), lines.end(), [](const auto& p, const auto& q) { return p.first < q.first; });
+    auto system = makeNode(NodeKind::System);
+    for (const auto& [letter, value] : lines)
+        system->kids.push_back(makeRelation(RelOp::Eq, makeSymbol(letter), fromEx(value, symbols, style)));
+    if (system->kids.size() == 1)
+        return std::move(system->kids[0]);
+    return system;
+}
+
 }  // namespace
 
 std::vector<std::string> lettersOf(const Node& node)
@@ -412,6 +566,8 @@ std::optional<bool> equivalent(const Node& a, const Node& b)
             const ex difference = toEx(a, symbols) - toEx(b, symbols);
             return GiNaC::normal(difference).is_zero();
         }
+        if (sidesDifferByAFactor(a, b, symbols))
+            return true;
         std::vector<std::string> letters = lettersOf(a);
         for (const auto& name : lettersOf(b)) {
             if (std::find(letters.begin(), letters.end(), name) == letters.end())
@@ -421,6 +577,13 @@ std::optional<bool> equivalent(const Node& a, const Node& b)
         if (letters.size() <= 1) {
             const std::string letter = letters.empty() ? std::string() : letters[0];
             return solveInLetter(a, letter, symbols) == solveInLetter(b, letter, symbols);
+        }
+        if (emptyMembership(a) || emptyMembership(b)) {
+            const auto noneA = withoutSolutions(a, letters, symbols);
+            const auto noneB = withoutSolutions(b, letters, symbols);
+            if (!noneA || !noneB)
+                return std::nullopt;
+            return *noneA == *noneB;
         }
         const MultiSolution sa = solveSystem(a, letters, symbols);
         const MultiSolution sb = solveSystem(b, letters, symbols);
@@ -438,6 +601,9 @@ std::optional<bool> equivalent(const Node& a, const Node& b)
 
 NodePtr systemSolutionNode(const MultiSolution& solution, const PrintStyle& style)
 {
+    if (solution.linear && !solution.inconsistent && !solution.rows.empty() &&
+        solution.rows.size() < solution.letters.size())
+        return dependentSolutionNode(solution, style);
     const auto points = asPoints(solution);
     if (!points)
         throw Refusal("infinitely many solutions");

@@ -34,8 +34,9 @@ MultiSolution solveSystem(const Node& formula, const std::vector<std::string>& l
 std::optional<bool> equivalent(const Node& a, const Node& b);
 
 // The reply of a solution in several letters: "system(x=1,y=2)", a union of
-// such systems, or "x in the empty set" for none. Throws Refusal for
-// infinitely many solutions.
+// such systems, "x in the empty set" for none, and for infinitely many
+// solutions of a linear system its last letters expressed through the first
+// ones ("y=-x+3"). Throws Refusal for any other infinite set.
 NodePtr systemSolutionNode(const MultiSolution& solution, const PrintStyle& style);
 
 }  // namespace solvekernel

@@ -527,7 +527,8 @@ TEST_F(EndToEnd, CalculatorGivesAFractionExactlyAndADecimalApproximately)
 }
 
 // Sums, products and quotients typed as on a calculator: decimals with the
-// point, fractions whose denominator ends at the sign after it.
+// point, fractions whose denominator ends at the sign after it, powers whose
+// exponent is typed on.
 TEST_F(EndToEnd, CalculatorAddsWhatIsTypedAsOnACalculator)
 {
     open(Program::Sumwright);
@@ -543,6 +544,9 @@ TEST_F(EndToEnd, CalculatorAddsWhatIsTypedAsOnACalculator)
         {"2/3*3/4", "@hor_frac$2$3#*@hor_frac$3$4#", "@hor_frac$1$2#"},
         {"6/2*3", "@hor_frac$6$2#*3", "9"},
         {"1/2:3", "@hor_frac$1$2#:3", "@hor_frac$1$6#"},
+        // A power tower as drawn, 2^(3^2); a power of a bracketed power.
+        {"2^3^2", "@index_up$2$@index_up$3$2##", "512"},
+        {"(2^3)^2", "@index_up$@index_up$2$3#$2#", "64"},
     };
     for (const auto& sum : sums) {
         SCOPED_TRACE(sum.keys);

@@ -37,6 +37,26 @@ TEST_F(Checks, StepIsReprintedWhenEquivalent)
         {"(2),(x=!1),(2*!x=!2)", "2*x=2"},
         {"(x^!2=!2*!x+!3),(Union((x1=!(-1)) |! (x2=!3)))", "union(x1=-1,x2=3)"},
         {"(x^!2=!2*!x+!3),(x1=!(-1),x2=!3)", "union(x1=-1,x2=3)"},
+        // A system without solutions ends in "x in the empty set", or "y".
+        {"(System((x+!y=!3) &! (x+!y=!5))),(x ||  Sets(EmptySet) )", "spec_equ(blng,x,EmptySet)"},
+        {"(System((x+!y=!3) &! (x+!y=!5))),(y ||  Sets(EmptySet) )", "spec_equ(blng,y,EmptySet)"},
+        // Fractions inside fractions: each denominator's own zeros stay out.
+        {"(((1+!(2/!x))/!(1+!(-1)*!(2/!x)))=!3),(((x+!2)/!(x+!(-2)))=!3)", "hor_frac(x+2,x-2)=3"},
+        {"(((1+!(2/!x))/!(1+!(-1)*!(2/!x)))=!3),(x=!4)", "x=4"},
+        {"((1/!(1/!x))=!6),(x=!6)", "x=6"},
+        {"((1/!(1/!x))=!0),(x ||  Sets(EmptySet) )", "spec_equ(blng,x,EmptySet)"},
+        // A dependent system: one letter through the other.
+        {"(System((x+!y=!3) &! (2*!x+!2*!y=!6))),(y=!3+!(-1)*!x)", "y=3-x"},
+        {"(System((x+!y=!3) &! (2*!x+!2*!y=!6))),(x+!y=!3)", "x+y=3"},
+        // Terms moved, both sides multiplied or divided by a number: no
+        // solving needed (the roots here are no rationals).
+        {"(2*!x^!3=!10),(x^!3=!5)", "index_up(x,3)=5"},
+        {"(x^!4+!(-10)*!x^!2+!20=!0),(x^!4+!(-10)*!x^!2=!(-20))", "index_up(x,4)-10*index_up(x,2)=-20"},
+        {"(x^!3=!5),(10=!2*!x^!3)", "10=2*index_up(x,3)"},
+        {"((-2)*!x^!3<!10),(x^!3>!(-5))", "index_up(x,3)>-5"},
+        {"(x^!3+!x<=!3),(3*!x^!3+!3*!x+!(-9)<=!0)", "spec_equ(eqls,3*index_up(x,3)+3*x-9,0)"},
+        {"(x^!5+!x<>!1),((-1)*!x^!5<>!x+!(-1))", "spec_equ(nequ,-index_up(x,5),x-1)"},
+        {"(x^!2+!y^!2=!1),(2*!x^!2=!2+!(-2)*!y^!2)", "2*index_up(x,2)=2-2*index_up(y,2)"},
     };
     for (const auto& [request, reply] : accepted) {
         EXPECT_EQ(ask(5351, request), reply) << request;
@@ -59,6 +79,20 @@ TEST_F(Checks, StepIsRefusedWhenNotEquivalent)
              "(2*!x+!3=!7),(x+!1)",            // an expression for an equation
              "(2*!x+!3=!7)",                   // nothing entered
              "(2*!x+!3=!7),(2*!x=!)",          // unreadable
+             // A system with solutions is not empty.
+             "(System((x+!y=!3) &! (x+!(-1)*!y=!5))),(x ||  Sets(EmptySet) )",
+             "(System((x+!y=!3) &! (2*!x+!2*!y=!6))),(x ||  Sets(EmptySet) )",
+             "(((1+!(2/!x))/!(1+!(-1)*!(2/!x)))=!3),(x=!2)",  // 2 is excluded
+             "((1/!(1/!x))=!6),(x=!(1//6))",
+             "((1/!(1/!x))=!0),(x=!0)",                       // 0 is excluded
+             "(System((x+!y=!3) &! (2*!x+!2*!y=!6))),(y=!3+!x)",
+             "(System((x+!y=!3) &! (2*!x+!2*!y=!6))),(System((x=!1) &! (y=!2)))",  // one solution of many
+             "(2*!x^!3=!10),(x^!3=!8)",
+             "(2*!x^!3=!10),(x^!3=!20)",
+             "((-2)*!x^!3<!10),(x^!3<!(-5))",                 // the sign not turned
+             "(2*!x^!3<!10),(x^!3>!5)",
+             "(x^!5+!x=!1),(x^!5+!x<>!1)",
+             "(x+!(1/!x)=!(1/!x)),(x=!0)",                    // 0 is no solution of the first
          }) {
         EXPECT_EQ(ask(5351, request), kNoResult) << request;
     }
@@ -108,6 +142,20 @@ TEST_F(Checks, AnswerVerdicts)
         {"(x1=!1,x2=!3),(x^!2=!2*!x+!3)", "0"},
         {"(x1=!(-1)),(x^!2=!2*!x+!3)", "0"},
         {"(x1=!1),(x1+!x1=!2)", "2"},
+        // Systems without solutions, with infinitely many, and fractions
+        // inside fractions.
+        {"(x ||  Sets(EmptySet) ),(System((x+!y=!3) &! (x+!y=!5)))", "2"},
+        {"(y ||  Sets(EmptySet) ),(System((x+!y=!3) &! (x+!y=!5)))", "2"},
+        {"(System((x ||  Sets(EmptySet) ))),(System((x+!y=!3) &! (x+!y=!5)))", "2"},
+        {"(System((x ||  Sets(EmptySet) ))),(System((x+!y=!3) &! (x+!(-1)*!y=!5)))", "0"},
+        {"(x ||  Sets(EmptySet) ),(System((x+!y=!3) &! (x+!(-1)*!y=!5)))", "0"},
+        {"(y=!3+!(-1)*!x),(System((x+!y=!3) &! (2*!x+!2*!y=!6)))", "1"},
+        {"(y=!3+!x),(System((x+!y=!3) &! (2*!x+!2*!y=!6)))", "0"},
+        {"(x=!4),(((1+!(2/!x))/!(1+!(-1)*!(2/!x)))=!3)", "2"},
+        {"(x=!2),(((1+!(2/!x))/!(1+!(-1)*!(2/!x)))=!3)", "0"},
+        {"(x ||  Sets(EmptySet) ),((1/!(1/!x))=!0)", "2"},
+        {"(x=!0),((1/!(1/!x))=!0)", "0"},
+        {"(x^!3=!5),(2*!x^!3=!10)", "1"},
     };
     for (const auto& [request, verdict] : rows)
         EXPECT_EQ(ask(1372, request), verdict) << request;

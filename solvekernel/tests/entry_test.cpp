@@ -144,6 +144,15 @@ TEST_F(Entry, LimitsGiveNoResult)
     EXPECT_EQ(ask(10, "_sqrt((-4))"), kNoResult);
     EXPECT_EQ(ask(101, "h+!Z*!(9+!(-9))^!0"), kNoResult);  // 0^0
     EXPECT_EQ(ask(10, "(x+!(-1)*!x)^!(-1)"), kNoResult);
+    // Exponents computed from numbers stay within the same limits, and a
+    // tower as high as the reader takes is answered at once.
+    EXPECT_EQ(ask(10, "x^!((2)^!6)"), "index_up(x,64)");
+    EXPECT_EQ(ask(10, "x^!((2)^!6+!1)"), kNoResult);
+    std::string tower = "2";
+    for (int i = 0; i < 200; ++i)
+        tower = "(2)^!" + tower;
+    EXPECT_EQ(ask(10, tower), kNoResult);
+    EXPECT_EQ(ask(10, "(3)^!(" + std::string(40, '9') + "*!" + std::string(40, '9') + "*!0)"), "1");
     // More than eight letters, or factoring in more than four, is refused.
     EXPECT_EQ(ask(10, "a+!b+!c+!d+!e+!f+!g+!h+!k"), kNoResult);
     EXPECT_EQ(ask(104, "a*!b*!c*!d*!e+!a*!b*!c*!d*!f"), kNoResult);

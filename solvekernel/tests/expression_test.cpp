@@ -175,6 +175,33 @@ TEST_F(Calculator, ExactValues)
     EXPECT_EQ(ask(1, "x=!1"), kNoResult);
 }
 
+// An exponent without letters is computed first, then held to the limits: a
+// power tower as drawn, 2^(3^2).
+TEST_F(Calculator, ExponentsAreComputedFirst)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"(2)^!(3)^!2", "512"},
+        {"(2)^!((3)^!2)", "512"},
+        {"((2)^!3)^!2", "64"},
+        {"(2)^!(1+!2)", "8"},
+        {"(2)^!(7+!(-1)*!3*!2)", "2"},
+        {"(2)^!((-1)*!(1+!1))", "hor_frac(1,4)"},
+        {"(8)^!(2/!3)", "4"},
+        {"(2)^!(_sqrt(4))", "4"},
+        {"(2)^!((2)^!(2)^!2)", "65536"},
+        {"(2)^!x", kNoResult},
+        {"(2)^!(x+!1)", kNoResult},
+        {"(2)^!((2)^!7)", kNoResult},     // exponent 128
+        {"(2)^!(1//(2)^!7)", kNoResult},  // denominator 128
+        {"(2)^!(_sqrt(2))", kNoResult},
+        {"(2)^!pi", kNoResult},
+        {"(2)^!((-8)^!(1//3))", kNoResult},
+        {"(2)^!(0^!0)", kNoResult},
+    };
+    for (const auto& [request, reply] : rows)
+        EXPECT_EQ(ask(1, request), reply) << request;
+}
+
 // Mode "1" is approximate, with the handle's precision (digits after the
 // separator); a bad text changes nothing.
 TEST_F(Calculator, ApproximateModeAndPrecision)

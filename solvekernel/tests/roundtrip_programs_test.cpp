@@ -56,6 +56,11 @@ TEST_F(SolverRoundTrip, Solve)
         {{"@system$x+y=5$x-y=1#"}, "@system$x=3$y=2#"},
         {{"@system$x+y=5$x*y=6#"}, "@union$@system$x=2$y=3#$@system$x=3$y=2##"},
         {{"2*x=1,5"}, "x=0,75"},
+        {{"@system$x+y=3$x+y=5#"}, "x@spec$blng#@spec_atom$eset#"},
+        {{"@system$x+y=3$2*x+2*y=6#"}, "y=-x+3"},
+        {{"@hor_frac$1+@hor_frac$2$x#$1-@hor_frac$2$x##=3"}, "x=4"},
+        {{"@hor_frac$1$@hor_frac$1$x##=6"}, "x=6"},
+        {{"@hor_frac$1$@hor_frac$1$x##=0"}, "x@spec$blng#@spec_atom$eset#"},
         {{"x+1"}, kNoResult},
     }, partRequest);
 }
@@ -86,6 +91,11 @@ TEST_F(SolverRoundTrip, Calculate)
         {{"@sqrroot$18#"}, "3*@sqrroot$2#"},
         {{"-5"}, "-5"},
         {{"@index_up$2$-2#"}, "@hor_frac$1$4#"},
+        // A power tower as drawn: 2^(3^2); a power of a power.
+        {{"@index_up$2$@index_up$3$2##"}, "512"},
+        {{"@index_up$@br_persist_rr$@index_up$2$3##$2#"}, "64"},
+        {{"@index_up$2$1+2#"}, "8"},
+        {{"@index_up$2$x#"}, kNoResult},
         {{"x+1"}, kNoResult},
     }, partRequest);
 }

@@ -97,12 +97,27 @@ TEST_F(Solver, WholeSolutionSets)
         {"System((x+!y=!5) &! (x*!y=!6))", "union(system(x=2,y=3),system(x=3,y=2))"},
         {"System((x+!y+!z=!6) &! (x+!(-1)*!y=!0) &! (z=!3))", "system(x=hor_frac(3,2),y=hor_frac(3,2),z=3)"},
         {"2*!x=!RealNum(\"1\",\"5\")", "x=0mrk_comma75"},
+        {"System((x+!y=!3) &! (x+!y=!5))", "spec_equ(blng,x,EmptySet)"},
+        // Infinitely many solutions: the last letters through the first.
+        {"System((x+!y=!3) &! (2*!x+!2*!y=!6))", "y=-x+3"},
+        {"System((x+!y=!5) &! (2*!x+!2*!y=!10))", "y=-x+5"},
+        {"System((x+!y+!z=!6) &! (2*!x+!2*!y+!2*!z=!12))", "z=-x-y+6"},
+        {"System((x+!y+!z=!6) &! (x+!(-1)*!y=!0))", "system(y=x,z=-2*x+6)"},
+        {"System((2*!a+!b=!1) &! (4*!a+!2*!b=!2) &! (6*!a+!3*!b=!3))", "b=-2*a+1"},
+        // Fractions inside fractions.
+        {"((1+!(2/!x))/!(1+!(-1)*!(2/!x)))=!3", "x=4"},
+        {"(1/!(1/!x))=!6", "x=6"},
+        {"(1/!(1/!x))=!0", "spec_equ(blng,x,EmptySet)"},
+        {"(1/!(1+!(1/!x)))=!2", "x=-2"},
+        {"(1/!(1/!x))>!0", "x>0"},
+        {"(x/!((x+!(-1))/!(x+!1)))=!0", "x=0"},
+        {"((x+!1)/!((x+!1)/!x))=!(-1)", "spec_equ(blng,x,EmptySet)"},
     };
     for (const auto& [request, reply] : rows) {
         EXPECT_EQ(ask(2001, request), reply) << request;
         EXPECT_TRUE(wellFormedReply(reply));
     }
-    for (const char* request : {"x+!1", "System((x+!y=!5) &! (2*!x+!2*!y=!10))", "x^!5+!x+!1=!0",
+    for (const char* request : {"x+!1", "System((x+!y=!x+!y) &! (x=!x))", "x^!5+!x+!1=!0",
                                 "Sin(x)=!0", "_abs(x)=!1", "1=!1"})
         EXPECT_EQ(ask(2001, request), kNoResult) << request;
 }

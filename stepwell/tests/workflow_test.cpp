@@ -1590,6 +1590,85 @@ TEST_F(InstalledWorkflow, WalkThrough)
     shot("walk_7_number_axis");
 }
 
+// Tasks of the module's kinds solved to the end with the pupil's own steps
+// on the installed tree: a system without solutions (both lines picked, "x",
+// the belongs sign and the empty set typed), and an equation with fractions
+// inside fractions. Each answer is green. Screenshots:
+// stepwell_workflow_{empty_system,fraction_in_fraction}_answer.png.
+TEST_F(InstalledWorkflow, SystemWithoutSolutionsAndFractionsInsideFractionsAreFinished)
+{
+    using platform::com::VARIANT_FALSE;
+    auto ownStep = [&](const std::function<void(QWidget*)>& keys) {
+        frame->action(kCmdSolveStepExecute)->trigger();
+        QApplication::processEvents();
+        keys(frame->focusWidget());
+        frame->action(kCmdSolveStepCheck)->trigger();
+        QApplication::processEvents();
+    };
+    auto answer = [&] {
+        frame->OnApplyingTransformationEx(1372, 3, "Відповідь", VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE, 0, "");
+    };
+
+    begin(mathml("<mrow><mo>{</mo><mtable><mtr><mtd><mrow><mi>x</mi><mo>+</mo><mi>y</mi><mo>=</mo><mn>3</mn></mrow>"
+                 "</mtd></mtr><mtr><mtd><mrow><mi>x</mi><mo>+</mo><mi>y</mi><mo>=</mo><mn>5</mn></mrow></mtd></mtr>"
+                 "</mtable></mrow>"),
+          "system");
+    ASSERT_EQ(steps(), std::vector<std::string>{"@system$x+y=3$x+y=5#"});
+    for (int line : {0, 1})
+        QTest::mouseClick(activeWindow(), Qt::LeftButton, Qt::ShiftModifier, at("=", line));
+    rightClick("=", 1);
+    EXPECT_EQ(frame->selection(), "System(x+!y=!3 &! x+!y=!5)");
+    texts();
+    ownStep([](QWidget* w) {
+        QTest::keyClicks(w, "x");
+        QTest::keyClick(w, Qt::Key_B, Qt::AltModifier);
+        QTest::keyClick(w, Qt::Key_J, Qt::AltModifier);
+    });
+    EXPECT_EQ(kernelLog(), std::vector<std::string>{"5351 (System(x+!y=!3 &! x+!y=!5)),(x ||  Sets(EmptySet) ) -> "
+                                                    "spec_equ(blng,x,EmptySet)"});
+    EXPECT_EQ(checkState(), 2);
+    // Both lines were picked: the system keeps the pupil's one line.
+    EXPECT_EQ(steps(), (std::vector<std::string>{"@system$x+y=3$x+y=5#", "@system$x@spec$blng#@spec_atom$eset##"}));
+    answer();
+    EXPECT_EQ(kernelLog(), std::vector<std::string>{"1372 (System((x ||  Sets(EmptySet) ))),"
+                                                    "(System((x+!y=!3) &! (x+!y=!5))) -> 2"});
+    EXPECT_EQ(frame->solution()->GetLastStep()->state, 2);
+    EXPECT_EQ(checkState(), 2);
+    EXPECT_EQ(texts(), std::vector<std::string>{});
+    shot("empty_system_answer");
+
+    // (1 + 2/x)/(1 - 2/x) = 3: x = 2, which a denominator excludes, is red;
+    // multiplied out, then x = 4.
+    begin(mathml("<mfrac><mrow><mn>1</mn><mo>+</mo><mfrac><mn>2</mn><mi>x</mi></mfrac></mrow><mrow><mn>1</mn>"
+                 "<mo>-</mo><mfrac><mn>2</mn><mi>x</mi></mfrac></mrow></mfrac><mo>=</mo><mn>3</mn>"),
+          "fractional");
+    const std::string start = "@hor_frac$1+@hor_frac$2$x#$1-@hor_frac$2$x##=3";
+    ASSERT_EQ(steps(), std::vector<std::string>{start});
+    const std::string task = "((1+!(2/!x))/!(1+!(-1)*!(2/!x)))=!3";
+    rightClick("=", 0);
+    EXPECT_EQ(frame->selection(), task);
+    ownStep([](QWidget* w) { QTest::keyClicks(w, "x=2"); });
+    EXPECT_EQ(kernelLog(), std::vector<std::string>{"5351 (" + task + "),(x=!2) -> \"NORES\""});
+    EXPECT_EQ(checkState(), 0);
+    messages.answers = {MessageAnswer::Yes};
+    const QRect first = frame->solution()->StepAt(1)->rect;
+    QTest::mouseClick(frame->solveWnd(), Qt::LeftButton, {}, QPoint(frame->solveWnd()->width() - 40, first.top() + 5));
+    ASSERT_EQ(frame->solution()->Count(), 1);
+    rightClick("=", 0);
+    ownStep([](QWidget* w) { QTest::keyClicks(w, "x+2=3(x-2)"); });
+    EXPECT_EQ(kernelLog(), std::vector<std::string>{"5351 (" + task + "),(x+!2=!3*!(x+!(-2))) -> x+2=3*(x-2)"});
+    EXPECT_EQ(checkState(), 2);
+    rightClick("=", 0);
+    ownStep([](QWidget* w) { QTest::keyClicks(w, "x=4"); });
+    EXPECT_EQ(kernelLog(), std::vector<std::string>{"5351 (x+!2=!3*!(x+!(-2))),(x=!4) -> x=4"});
+    EXPECT_EQ(steps(), (std::vector<std::string>{start, "x+2=3*@br_row_round$x-2#", "x=4"}));
+    answer();
+    EXPECT_EQ(kernelLog(), std::vector<std::string>{"1372 (x=!4),(" + task + ") -> 2"});
+    EXPECT_EQ(frame->solution()->GetLastStep()->state, 2);
+    EXPECT_EQ(checkState(), 2);
+    shot("fraction_in_fraction_answer");
+}
+
 }  // namespace
 }  // namespace stepwell
 
