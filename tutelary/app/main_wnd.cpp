@@ -164,7 +164,7 @@ CTutelaryMainWnd::CTutelaryMainWnd(std::string installRoot, CPupilStore& store, 
     setCentralWidget(central);
 
     connect(&m_session, &CPupilSession::stateChanged, this, &CTutelaryMainWnd::updateState);
-    connect(&m_session, &CPupilSession::setsChanged, this, &CTutelaryMainWnd::fillSets);
+    connect(&m_session, &CPupilSession::setChanged, this, &CTutelaryMainWnd::onSetChanged);
     connect(&m_session, &CPupilSession::lessonStarted, this, &CTutelaryMainWnd::fillLesson);
     connect(&m_session, &CPupilSession::lessonStopped, this, &CTutelaryMainWnd::clearLesson);
     connect(&m_session, &CPupilSession::lessonNavigation, this, &CTutelaryMainWnd::onNavigation);
@@ -180,7 +180,23 @@ CTutelaryMainWnd::CTutelaryMainWnd(std::string installRoot, CPupilStore& store, 
         });
 
     updateState();
-    fillSets();
+    for (const StoredSet& set : m_store.Sets())
+        fillSet(QString::fromStdString(set.id));
+    // Files of the pupil's folder that did not read are named once; they
+    // stay as they are.
+    if (!m_store.Unread().empty()) {
+        QString files;
+        for (const UnreadFile& file : m_store.Unread())
+            files += QStringLiteral("\n") +
+                     (file.tooLarge ? langFormat("fileTooLarge", file.path) : QString::fromStdString(file.path));
+        QTimer::singleShot(0, this, [this, files] {
+            platform::showMessage(langFormat("erFilesUnread", files.toStdString()).toStdString(),
+                                  shared::GetLangString("messageTitle"), platform::MessageIcon::Warning,
+                                  platform::MessageButtons::Ok, this);
+        });
+        for (const UnreadFile& file : m_store.Unread())
+            log("Not read: " + file.path + (file.tooLarge ? " (too large)" : ""));
+    }
     if (const std::optional<std::string>& lesson = m_store.Lesson())
         if (const std::optional<LessonMessage> read = ReadLesson(*lesson))
             fillLesson(*read);
@@ -414,39 +430,69 @@ bool CTutelaryMainWnd::onTaskLink(const std::string& argument)
     return false;
 }
 
-void CTutelaryMainWnd::fillSets()
+void CTutelaryMainWnd::onSetChanged(const QString& setId)
 {
-    QString currentSet;
+    if (!m_changedSet.contains(setId)) {
+        m_changedSet.insert(setId);
+        m_changedSets.append(setId);
+    }
+    if (m_setChangesQueued)
+        return;
+    m_setChangesQueued = true;
+    QTimer::singleShot(0, this, &CTutelaryMainWnd::showSetChanges);
+}
+
+void CTutelaryMainWnd::showSetChanges()
+{
+    m_setChangesQueued = false;
+    m_changedSet.clear();
+    const QList<QString> changed = std::exchange(m_changedSets, {});
+    m_sets->setUpdatesEnabled(false);
+    for (const QString& id : changed)
+        fillSet(id);
+    m_sets->setUpdatesEnabled(true);
+}
+
+void CTutelaryMainWnd::fillSet(const QString& setId)
+{
+    const StoredSet* set = m_store.FindSet(setId.toStdString());
+    QTreeWidgetItem* top = m_setItems.value(setId);
+    if (!set) {
+        m_setItems.remove(setId);
+        delete top;
+        return;
+    }
     int currentTask = -1;
-    if (QTreeWidgetItem* current = m_sets->currentItem()) {
-        currentSet = current->data(0, kSetIdRole).toString();
-        currentTask = current->data(0, kTaskIndexRole).isValid() ? current->data(0, kTaskIndexRole).toInt() : -1;
+    if (QTreeWidgetItem* current = m_sets->currentItem(); current && current->parent() == top && top)
+        currentTask = current->data(0, kTaskIndexRole).toInt();
+    if (!top) {
+        top = new QTreeWidgetItem(m_sets);
+        top->setData(0, kSetIdRole, setId);
+        m_setItems.insert(setId, top);
     }
-    m_sets->clear();
+    qDeleteAll(top->takeChildren());
+    if (set->damaged)
+        top->setText(0, langFormat("damagedSet", set->number));
+    else
+        top->setText(0, set->teacher.empty() ? QString::fromStdString(set->name)
+                                             : langFormat("setCaption", set->name, set->teacher));
     QTreeWidgetItem* restore = nullptr;
-    for (const StoredSet& set : m_store.Sets()) {
-        auto* top = new QTreeWidgetItem(m_sets);
-        top->setText(0, set.teacher.empty() ? QString::fromStdString(set.name)
-                                            : langFormat("setCaption", set.name, set.teacher));
-        top->setData(0, kSetIdRole, QString::fromStdString(set.id));
-        if (currentTask < 0 && currentSet == QString::fromStdString(set.id))
-            restore = top;
-        for (std::size_t k = 0; k < set.tasks.size(); ++k) {
-            const StoredTask& task = set.tasks[k];
-            auto* row = new QTreeWidgetItem(top);
-            row->setText(0, task.received.title.empty()
-                                ? langFormat("taskFallbackTitle", task.received.num)
-                                : QString::fromStdString(task.received.title));
-            row->setText(1, !task.saved     ? lang("taskReceived")
-                            : set.unsent    ? lang("taskWithSaves")
-                                            : lang("taskHandedIn"));
-            row->setData(0, kSetIdRole, QString::fromStdString(set.id));
-            row->setData(0, kTaskIndexRole, static_cast<int>(k));
-            if (currentSet == QString::fromStdString(set.id) && currentTask == static_cast<int>(k))
-                restore = row;
-        }
-        top->setExpanded(true);
+    for (std::size_t k = 0; k < set->tasks.size(); ++k) {
+        const StoredTask& task = set->tasks[k];
+        if (!task.saved && task.received.xml.empty())
+            continue;  // a place of a damaged set without a save
+        auto* row = new QTreeWidgetItem(top);
+        row->setText(0, task.received.title.empty() ? langFormat("taskFallbackTitle", task.received.num)
+                                                    : QString::fromStdString(task.received.title));
+        row->setText(1, !task.saved    ? lang("taskReceived")
+                        : task.unsent  ? lang("taskWithSaves")
+                                       : lang("taskHandedIn"));
+        row->setData(0, kSetIdRole, setId);
+        row->setData(0, kTaskIndexRole, static_cast<int>(k));
+        if (currentTask == static_cast<int>(k))
+            restore = row;
     }
+    top->setExpanded(true);
     if (restore)
         m_sets->setCurrentItem(restore);
 }
@@ -497,7 +543,8 @@ void CTutelaryMainWnd::OnSavedTask(int code, const std::string& text)
                               platform::MessageIcon::Error, platform::MessageButtons::Ok, this);
         return;
     }
-    fillSets();
+    if (kept)
+        onSetChanged(QString::fromStdString(saved->place->setId));
 }
 
 void CTutelaryMainWnd::closeEvent(QCloseEvent* event)
