@@ -54,7 +54,16 @@ QString langFormat(std::string_view key, std::string_view first, std::string_vie
     return QString::fromStdString(text);
 }
 
-// The title a lesson item's page or task gives itself; the file name else.
+// The teacher's start page, which the teacher's view shows as a lesson
+// starts: its instructions are the teacher's, not the pupils'.
+bool isTeachersStartPage(const std::string& relative)
+{
+    return relative == "libofsa/default.htm" || relative.ends_with("/libofsa/default.htm");
+}
+
+// The title a lesson item's page or task gives itself (a TITLE child, the
+// root's title, or a task-book page's first SECTION's title); the file name
+// else.
 std::string itemTitle(const std::string& path, const LessonItem& item)
 {
     if (!item.title.empty())
@@ -67,6 +76,12 @@ std::string itemTitle(const std::string& path, const LessonItem& item)
                     return child.text();
             if (const std::optional<std::string> title = root->attribute("title"); title && !title->empty())
                 return *title;
+            for (const platform::xml::Node& child : root->children())
+                if (child.name() == "SECTION") {
+                    if (const std::optional<std::string> title = child.attribute("title"); title && !title->empty())
+                        return *title;
+                    break;
+                }
         }
     } catch (const platform::xml::Error&) {
     }
@@ -150,11 +165,12 @@ CTutelaryMainWnd::CTutelaryMainWnd(std::string installRoot, CPupilStore& store, 
     leftLayout->addWidget(setsBox, 3);
 
     m_pages = new QStackedWidget(splitter);
-    auto* placeholder = new QLabel(lang("pagePlaceholder"), m_pages);
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setWordWrap(true);
-    placeholder->setStyleSheet(QStringLiteral("QLabel { background: #9FB4C6; color: #203060; }"));
-    m_pages->addWidget(placeholder);
+    m_placeholder = new QLabel(lang("pagePlaceholder"), m_pages);
+    m_placeholder->setObjectName(QStringLiteral("pagePlaceholder"));
+    m_placeholder->setAlignment(Qt::AlignCenter);
+    m_placeholder->setWordWrap(true);
+    m_placeholder->setStyleSheet(QStringLiteral("QLabel { background: #9FB4C6; color: #203060; }"));
+    m_pages->addWidget(m_placeholder);
     splitter->addWidget(left);
     splitter->addWidget(m_pages);
     splitter->setStretchFactor(0, 0);
@@ -180,8 +196,11 @@ CTutelaryMainWnd::CTutelaryMainWnd(std::string installRoot, CPupilStore& store, 
         });
 
     updateState();
-    for (const StoredSet& set : m_store.Sets())
+    for (const StoredSet& set : m_store.Sets()) {
         fillSet(QString::fromStdString(set.id));
+        if (set.HasUnsent())
+            log("Saves not handed in yet: set " + set.id);
+    }
     // Files of the pupil's folder that did not read are named once; they
     // stay as they are.
     if (!m_store.Unread().empty()) {
@@ -233,6 +252,7 @@ void CTutelaryMainWnd::updateState()
 void CTutelaryMainWnd::fillLesson(const LessonMessage& lesson)
 {
     m_lessonTitle->setText(langFormat("lessonTitle", lesson.title));
+    m_placeholder->setText(lang("pagePlaceholder"));
     log("Lesson shown: " + lesson.title);
     m_items->clear();
     for (const LessonItem& item : lesson.items) {
@@ -271,10 +291,12 @@ void CTutelaryMainWnd::retitleItems()
 
 void CTutelaryMainWnd::clearLesson()
 {
-    m_lessonTitle->setText(lang("noLesson"));
+    m_lessonTitle->setText(lang("lessonEnded"));
     m_items->clear();
+    m_placeholder->setText(lang("lessonEndedPage"));
     m_pages->setCurrentIndex(0);
     m_pagePath.clear();
+    log("Lesson ended");
 }
 
 void CTutelaryMainWnd::onItemActivated(QListWidgetItem* item)
@@ -371,6 +393,20 @@ void CTutelaryMainWnd::jumpTo(const std::string& place)
 void CTutelaryMainWnd::onNavigation(bool script, const QString& target)
 {
     if (!script) {
+        // The teacher's start page: the lesson's first page instead, or a
+        // welcome when there is none here.
+        if (const std::optional<std::string> page = SafeRelativePath(target.section(QLatin1Char('#'), 0, 0).toStdString());
+            page && isTeachersStartPage(*page)) {
+            if (m_items->count() > 0 && ShowPage(m_items->item(0)->data(kItemFileRole).toString().toStdString())) {
+                m_items->setCurrentRow(0);
+                return;
+            }
+            m_placeholder->setText(lang("lessonWelcome"));
+            m_pages->setCurrentWidget(m_placeholder);
+            m_pagePath.clear();
+            log("Welcome shown for the teacher's start page");
+            return;
+        }
         if (!ShowPage(target.toStdString()))
             return;
         // The item of that page is marked when it is one of the lesson's;

@@ -85,6 +85,7 @@ private:
     QTreeWidget* m_sets;
     QPushButton* m_solve;
     QStackedWidget* m_pages;
+    QLabel* m_placeholder;
     platform::html::HtmlView* m_page = nullptr;
     std::string m_pagePath;      // the local path of the page shown
     std::string m_pendingPlace;  // the place to jump to once it is up

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
+#include <QStackedWidget>
+#include <QImage>
 #include <QTreeWidget>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -162,6 +164,45 @@ TEST_F(PupilWindow, ALessonShowsItsItemsAndTheTeachersNavigationMovesThePage)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return netLog().find("No such place on the page shown: nowhere\r\n") != std::string::npos; }, 10000))
         << netLog();
+}
+
+// A task-book page is listed by its first SECTION's title; the teacher's
+// start page, sent as the lesson starts, shows the lesson's first page (a
+// welcome without a lesson); the end of the lesson is said so.
+TEST_F(PupilWindow, TitlesTheStartPageAndTheEndAreThePupils)
+{
+    writeFile(root() + "book/linear.xml",
+              "<?xml version=\"1.0\"?><Book><SECTION title=\"Рівняння з однією змінною\"><TASK id=\"1\"/></SECTION>"
+              "<SECTION title=\"Друга\"/></Book>");
+    const platform::xml::Document lesson = platform::xml::Document::loadText(
+        "<LESSON title=\"Рівняння\"><CONTENT><CONSPECTLINK file=\"book/linear.xml\"/>"
+        "<CONSPECTLINK file=\"pages/a.html\" title=\"Вступ\"/></CONTENT></LESSON>");
+    ASSERT_TRUE(link->send(coursewright::BuildLessonStartMessage(lesson, true)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == root() + "book/linear.xml"; }, 20000));
+    QListWidget* items = window->lessonItems();
+    ASSERT_EQ(items->count(), 2);
+    EXPECT_EQ(items->item(0)->text(), QStringLiteral("Рівняння з однією змінною"));
+    ASSERT_TRUE(link->send(coursewright::BuildLessonNavigationMessage(false, "pages/a.html")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == root() + "pages/a.html"; }, 20000));
+    ASSERT_TRUE(link->send(
+        coursewright::BuildLessonNavigationMessage(false, "modules/tessaly/lang/ua/libofsa/default.htm")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == root() + "book/linear.xml"; }, 20000)) << netLog();
+    EXPECT_EQ(items->currentRow(), 0);
+
+    auto* pages = window->findChild<QStackedWidget*>();
+    auto* placeholder = window->findChild<QLabel*>(QStringLiteral("pagePlaceholder"));
+    ASSERT_TRUE(pages && placeholder);
+    ASSERT_TRUE(link->send(coursewright::BuildLessonStopMessage()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return items->count() == 0; }, 5000));
+    EXPECT_EQ(window->lessonTitleLabel()->text(), QString::fromStdString(shared::GetLangString("lessonEnded")));
+    EXPECT_EQ(pages->currentWidget(), placeholder);
+    ASSERT_TRUE(link->send(
+        coursewright::BuildLessonNavigationMessage(false, "modules/tessaly/lang/ua/libofsa/default.htm")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return placeholder->text() == QString::fromStdString(shared::GetLangString("lessonWelcome")); }, 5000));
+    EXPECT_EQ(pages->currentWidget(), placeholder);
+    const QImage picture = window->grab().toImage();
+    ASSERT_TRUE(picture.save(QString::fromStdString(std::string(TUTELARY_PNG_DIR) + "/tutelary_welcome.png")));
 }
 
 TEST_F(PupilWindow, AScriptNavigationRunsOnlyAsALinkOfTheShownPage)
