@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWebEngineView>
 
 #include <utility>
 
@@ -321,6 +322,9 @@ platform::html::HtmlView& CTutelaryMainWnd::pageView()
         return *m_page;
     m_page = new platform::html::HtmlView(m_pages);
     m_page->setObjectName(QStringLiteral("pageView"));
+    // The engine's own menu (Back, Reload, View page source, in English)
+    // would leave or show the teacher's page: the page view has none.
+    m_page->webView()->setContextMenuPolicy(Qt::NoContextMenu);
     QFile script(QStringLiteral(":/tutelary/pupil_page.js"));
     script.open(QIODevice::ReadOnly);
     m_page->enableBridge(QString::fromUtf8(script.readAll()));

@@ -8,6 +8,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QImage>
 #include <QTreeWidget>
@@ -203,6 +206,31 @@ TEST_F(PupilWindow, TitlesTheStartPageAndTheEndAreThePupils)
     EXPECT_EQ(pages->currentWidget(), placeholder);
     const QImage picture = window->grab().toImage();
     ASSERT_TRUE(picture.save(QString::fromStdString(std::string(TUTELARY_PNG_DIR) + "/tutelary_welcome.png")));
+}
+
+// A right click on the page opens no menu of the web engine (Back, Reload,
+// View page source would leave or show the teacher's page).
+TEST_F(PupilWindow, ARightClickOnThePageOpensNoEngineMenu)
+{
+    ASSERT_TRUE(link->send(coursewright::BuildLessonNavigationMessage(false, "pages/a.html")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == root() + "pages/a.html"; }, 20000));
+    QTest::qWait(500);
+    QWidget* surface = page()->webView()->focusProxy();
+    ASSERT_TRUE(surface);
+    const auto menuShown = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<QMenu*>(widget) && widget->isVisible())
+                return true;
+        return false;
+    };
+    for (const QPoint at : {QPoint(10, 10), QPoint(40, 12)}) {
+        QTest::mousePress(surface, Qt::RightButton, {}, at);
+        QTest::mouseRelease(surface, Qt::RightButton, {}, at);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, surface->mapToGlobal(at));
+        QApplication::sendEvent(surface, &event);
+        EXPECT_FALSE(QTest::qWaitFor(menuShown, 1000)) << at.x();
+    }
+    EXPECT_EQ(shown(), root() + "pages/a.html");
 }
 
 TEST_F(PupilWindow, AScriptNavigationRunsOnlyAsALinkOfTheShownPage)
