@@ -166,6 +166,43 @@ void BM_IdlePlayersResidentMemory(benchmark::State& state)
 }
 BENCHMARK(BM_IdlePlayersResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A pupil's folder filing N task sets of five tasks one after another, as a
+// burst from the teacher brings them (each set a folder and a set.xml, the
+// sets found by number): the cost per set stays the same as N grows.
+void BM_FilingTaskSets(benchmark::State& state)
+{
+    const auto count = static_cast<std::size_t>(state.range(0));
+    std::vector<tutelary::TaskSet> sets;
+    for (std::size_t n = 0; n < count; ++n) {
+        std::string tasks;
+        for (int k = 1; k <= 5; ++k)
+            tasks += "<TASK  teacherName=\"Петро\" id=\"" + std::to_string(k) + "\" num=\"" + std::to_string(k) +
+                     "\" title=\"Задача\"><CONDITION><TEXT>x+" + std::to_string(n) + "=0</TEXT></CONDITION></TASK>";
+        const std::optional<tutelary::TaskSet> set = tutelary::ReadTaskSet(
+            "<TASKS fromTeacher=\"1\" TasksName=\"Тема\" TasksID=\"" + std::to_string(100000 + n) + "\">" + tasks +
+            "</TASKS>");
+        sets.push_back(*set);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto folder = std::make_unique<testsupport::TempDir>();
+        tutelary::CPupilStore store(folder->path() + "pupil/");
+        store.Load();
+        state.ResumeTiming();
+        for (const tutelary::TaskSet& set : sets)
+            if (!store.AddSet(set)) {
+                state.SkipWithError("a set was not filed");
+                return;
+            }
+        benchmark::DoNotOptimize(store.FindSet(sets.back().id));
+        state.PauseTiming();
+        folder.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(static_cast<benchmark::IterationCount>(count));
+}
+BENCHMARK(BM_FilingTaskSets)->RangeMultiplier(4)->Range(64, 4096)->Complexity()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv)

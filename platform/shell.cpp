@@ -1,10 +1,22 @@
 #include "platform/shell.h"
 
 #include <QDesktopServices>
-#include <QProcess>
 #include <QString>
-#include <QStringList>
 #include <QUrl>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -15,6 +27,132 @@ namespace {
 Recorder* g_recorder = nullptr;
 
 QString toQt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Closes every descriptor from `from` to `to` (inclusive) in a child
+// between fork and exec: only calls that are safe there.
+void closeDescriptors(unsigned from, unsigned to)
+{
+    if (from > to)
+        return;
+#ifdef SYS_close_range
+    if (::syscall(SYS_close_range, from, to, 0) == 0)
+        return;
+#endif
+    rlimit limit{};
+    unsigned last = to;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur - 1 < last)
+        last = static_cast<unsigned>(limit.rlim_cur - 1);
+    for (unsigned fd = from; fd <= last && fd < (1u << 20); ++fd)
+        ::close(static_cast<int>(fd));
+}
+
+bool writeAll(int fd, const void* data, std::size_t size)
+{
+    const char* at = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(fd, at, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        at += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Starts `file` detached (a grandchild, so no zombie is left), in `folder`
+// when given, with this process's environment and only the standard three
+// descriptors: a started program holding the caller's other descriptors
+// (the web engine's channels, sockets) would keep the caller's helper
+// processes alive after the caller ended. The process id, or none.
+std::optional<pid_t> spawnDetached(const std::string& file, const std::vector<std::string>& arguments,
+                                   const std::string& folder)
+{
+    // Everything the children need is made before the fork.
+    std::vector<std::string> words;
+    words.push_back(file);
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(channel[0]);
+        ::close(channel[1]);
+        return std::nullopt;
+    }
+    if (child == 0) {
+        ::setsid();
+        const pid_t program = ::fork();
+        if (program > 0) {
+            const char tag = 'P';
+            writeAll(channel[1], &tag, 1);
+            writeAll(channel[1], &program, sizeof program);
+            ::_exit(0);
+        }
+        if (program < 0) {
+            const char tag = 'E';
+            const int error = errno;
+            writeAll(channel[1], &tag, 1);
+            writeAll(channel[1], &error, sizeof error);
+            ::_exit(127);
+        }
+        // The program: the standard three and the report channel (closed
+        // by the exec) are all it keeps.
+        const unsigned report = static_cast<unsigned>(channel[1]);
+        closeDescriptors(3, report - 1);
+        closeDescriptors(report + 1, ~0u);
+        struct sigaction standard {};
+        standard.sa_handler = SIG_DFL;
+        for (const int signal : {SIGPIPE, SIGTERM, SIGHUP, SIGINT, SIGCHLD})
+            ::sigaction(signal, &standard, nullptr);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (folder.empty() || ::chdir(folder.c_str()) == 0)
+            ::execve(file.c_str(), argv.data(), environ);
+        const char tag = 'E';
+        const int error = errno;
+        writeAll(channel[1], &tag, 1);
+        writeAll(channel[1], &error, sizeof error);
+        ::_exit(127);
+    }
+    ::close(channel[1]);
+    // The middle child ends at once; its report and the program's exec
+    // failure, if any, come over the channel, which ends with the exec.
+    std::string report;
+    char buffer[64];
+    for (;;) {
+        const ssize_t got = ::read(channel[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        report.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(channel[0]);
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    pid_t program = 0;
+    bool failed = report.empty();
+    for (std::size_t at = 0; at < report.size();) {
+        if (report[at] == 'P' && at + 1 + sizeof(pid_t) <= report.size()) {
+            std::memcpy(&program, report.data() + at + 1, sizeof(pid_t));
+            at += 1 + sizeof(pid_t);
+        } else {
+            failed = true;
+            break;
+        }
+    }
+    if (failed || program <= 0)
+        return std::nullopt;
+    return program;
+}
 }  // namespace
 
 void setRecorder(Recorder* recorder) { g_recorder = recorder; }
@@ -54,14 +192,13 @@ bool startProgram(std::string_view program, const std::vector<std::string>& argu
     const std::string found = paths::resolve(file);
     if (!paths::fileExists(found))
         return false;
-    QStringList args;
-    for (const std::string& argument : arguments)
-        args << toQt(argument);
-    qint64 pid = 0;
-    if (!QProcess::startDetached(toQt(found), args, toQt(folder), &pid))
+    std::error_code error;
+    const std::string absolute = std::filesystem::absolute(found, error).string();
+    const std::optional<pid_t> pid = spawnDetached(error ? found : absolute, arguments, folder);
+    if (!pid)
         return false;
     if (processId)
-        *processId = pid;
+        *processId = *pid;
     return true;
 }
 

@@ -28,8 +28,11 @@ int main(int argc, char** argv)
     platform::html::prepareApplication();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tutelary"));
-    // The desktop session's end (SIGTERM, SIGHUP) quits through the event
-    // loop, so the pupil is recorded as logged out as at a close.
+    // The desktop session's end (SIGTERM, SIGHUP) ends the event loop
+    // without closing the windows (a close would ask about unsent saves and
+    // hold the logout): the saves are on disk already and are offered again
+    // at the next start, and the pupil is recorded as logged out as at a
+    // close.
     std::unique_ptr<QSocketNotifier> endNotifier;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) == 0) {
         endNotifier = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
@@ -40,7 +43,7 @@ int main(int argc, char** argv)
             for (QWidget* widget : QApplication::topLevelWidgets())
                 if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
                     dialog->reject();
-            QApplication::quit();
+            QApplication::exit(0);
         });
         std::signal(SIGTERM, onEndSignal);
         std::signal(SIGHUP, onEndSignal);

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -63,6 +70,72 @@ TEST(Shell, StartedProgramReportsItsProcessId)
     pid = -1;
     EXPECT_FALSE(startProgram(dir.path() + "Missing", {}, {}, &pid));
     EXPECT_EQ(pid, 0);
+}
+
+// A started program keeps only the standard three descriptors: a helper
+// process of the caller that waits for the end of a channel (as the web
+// engine's helpers wait for their program) ends once the caller closes its
+// end, while the started program lives on.
+TEST(Shell, AStartedProgramGetsOnlyTheStandardDescriptors)
+{
+    testsupport::TempDir dir;
+    const std::string script = dir.write("Linger", "#!/bin/sh\nexec sleep 30\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);  // inherited, as the caller's own descriptors are
+    const int file = ::open(script.c_str(), O_RDONLY);
+    ASSERT_GE(file, 0);
+    const pid_t helper = ::fork();
+    ASSERT_GE(helper, 0);
+    if (helper == 0) {
+        ::close(channel[1]);
+        char byte;
+        while (::read(channel[0], &byte, 1) > 0) {
+        }
+        ::_exit(0);
+    }
+    ::close(channel[0]);
+
+    std::int64_t pid = 0;
+    ASSERT_TRUE(startProgram(script, {}, dir.path(), &pid));
+    ASSERT_GT(pid, 0);
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    const auto descriptors = [&] {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(fds, error))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    // Once the script has become sleep.
+    for (int i = 0; i < 500; ++i) {
+        std::error_code error;
+        if (std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).filename() == "sleep")
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(descriptors(), (std::vector<std::string>{"0", "1", "2"}));
+    EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/cwd").string() + "/", dir.path());
+
+    // The caller's end closes (as when it ends): the helper is gone, the
+    // program still runs.
+    ::close(channel[1]);
+    ::close(file);
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 500 && ended == 0; ++i) {
+        ended = ::waitpid(helper, &status, WNOHANG);
+        if (ended == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(ended, helper) << "the helper was kept alive by the started program";
+    if (ended == 0) {
+        ::kill(helper, SIGKILL);
+        ::waitpid(helper, &status, 0);
+    }
+    EXPECT_EQ(::kill(static_cast<pid_t>(pid), 0), 0);
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
 }
 
 }  // namespace

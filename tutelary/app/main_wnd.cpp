@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWebEngineView>
 
 #include <utility>
 
@@ -54,7 +55,16 @@ QString langFormat(std::string_view key, std::string_view first, std::string_vie
     return QString::fromStdString(text);
 }
 
-// The title a lesson item's page or task gives itself; the file name else.
+// The teacher's start page, which the teacher's view shows as a lesson
+// starts: its instructions are the teacher's, not the pupils'.
+bool isTeachersStartPage(const std::string& relative)
+{
+    return relative == "libofsa/default.htm" || relative.ends_with("/libofsa/default.htm");
+}
+
+// The title a lesson item's page or task gives itself (a TITLE child, the
+// root's title, or a task-book page's first SECTION's title); the file name
+// else.
 std::string itemTitle(const std::string& path, const LessonItem& item)
 {
     if (!item.title.empty())
@@ -67,6 +77,12 @@ std::string itemTitle(const std::string& path, const LessonItem& item)
                     return child.text();
             if (const std::optional<std::string> title = root->attribute("title"); title && !title->empty())
                 return *title;
+            for (const platform::xml::Node& child : root->children())
+                if (child.name() == "SECTION") {
+                    if (const std::optional<std::string> title = child.attribute("title"); title && !title->empty())
+                        return *title;
+                    break;
+                }
         }
     } catch (const platform::xml::Error&) {
     }
@@ -150,11 +166,12 @@ CTutelaryMainWnd::CTutelaryMainWnd(std::string installRoot, CPupilStore& store, 
     leftLayout->addWidget(setsBox, 3);
 
     m_pages = new QStackedWidget(splitter);
-    auto* placeholder = new QLabel(lang("pagePlaceholder"), m_pages);
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setWordWrap(true);
-    placeholder->setStyleSheet(QStringLiteral("QLabel { background: #9FB4C6; color: #203060; }"));
-    m_pages->addWidget(placeholder);
+    m_placeholder = new QLabel(lang("pagePlaceholder"), m_pages);
+    m_placeholder->setObjectName(QStringLiteral("pagePlaceholder"));
+    m_placeholder->setAlignment(Qt::AlignCenter);
+    m_placeholder->setWordWrap(true);
+    m_placeholder->setStyleSheet(QStringLiteral("QLabel { background: #9FB4C6; color: #203060; }"));
+    m_pages->addWidget(m_placeholder);
     splitter->addWidget(left);
     splitter->addWidget(m_pages);
     splitter->setStretchFactor(0, 0);
@@ -164,7 +181,7 @@ CTutelaryMainWnd::CTutelaryMainWnd(std::string installRoot, CPupilStore& store, 
     setCentralWidget(central);
 
     connect(&m_session, &CPupilSession::stateChanged, this, &CTutelaryMainWnd::updateState);
-    connect(&m_session, &CPupilSession::setsChanged, this, &CTutelaryMainWnd::fillSets);
+    connect(&m_session, &CPupilSession::setChanged, this, &CTutelaryMainWnd::onSetChanged);
     connect(&m_session, &CPupilSession::lessonStarted, this, &CTutelaryMainWnd::fillLesson);
     connect(&m_session, &CPupilSession::lessonStopped, this, &CTutelaryMainWnd::clearLesson);
     connect(&m_session, &CPupilSession::lessonNavigation, this, &CTutelaryMainWnd::onNavigation);
@@ -180,7 +197,26 @@ CTutelaryMainWnd::CTutelaryMainWnd(std::string installRoot, CPupilStore& store, 
         });
 
     updateState();
-    fillSets();
+    for (const StoredSet& set : m_store.Sets()) {
+        fillSet(QString::fromStdString(set.id));
+        if (set.HasUnsent())
+            log("Saves not handed in yet: set " + set.id);
+    }
+    // Files of the pupil's folder that did not read are named once; they
+    // stay as they are.
+    if (!m_store.Unread().empty()) {
+        QString files;
+        for (const UnreadFile& file : m_store.Unread())
+            files += QStringLiteral("\n") +
+                     (file.tooLarge ? langFormat("fileTooLarge", file.path) : QString::fromStdString(file.path));
+        QTimer::singleShot(0, this, [this, files] {
+            platform::showMessage(langFormat("erFilesUnread", files.toStdString()).toStdString(),
+                                  shared::GetLangString("messageTitle"), platform::MessageIcon::Warning,
+                                  platform::MessageButtons::Ok, this);
+        });
+        for (const UnreadFile& file : m_store.Unread())
+            log("Not read: " + file.path + (file.tooLarge ? " (too large)" : ""));
+    }
     if (const std::optional<std::string>& lesson = m_store.Lesson())
         if (const std::optional<LessonMessage> read = ReadLesson(*lesson))
             fillLesson(*read);
@@ -217,6 +253,7 @@ void CTutelaryMainWnd::updateState()
 void CTutelaryMainWnd::fillLesson(const LessonMessage& lesson)
 {
     m_lessonTitle->setText(langFormat("lessonTitle", lesson.title));
+    m_placeholder->setText(lang("pagePlaceholder"));
     log("Lesson shown: " + lesson.title);
     m_items->clear();
     for (const LessonItem& item : lesson.items) {
@@ -255,10 +292,12 @@ void CTutelaryMainWnd::retitleItems()
 
 void CTutelaryMainWnd::clearLesson()
 {
-    m_lessonTitle->setText(lang("noLesson"));
+    m_lessonTitle->setText(lang("lessonEnded"));
     m_items->clear();
+    m_placeholder->setText(lang("lessonEndedPage"));
     m_pages->setCurrentIndex(0);
     m_pagePath.clear();
+    log("Lesson ended");
 }
 
 void CTutelaryMainWnd::onItemActivated(QListWidgetItem* item)
@@ -283,6 +322,9 @@ platform::html::HtmlView& CTutelaryMainWnd::pageView()
         return *m_page;
     m_page = new platform::html::HtmlView(m_pages);
     m_page->setObjectName(QStringLiteral("pageView"));
+    // The engine's own menu (Back, Reload, View page source, in English)
+    // would leave or show the teacher's page: the page view has none.
+    m_page->webView()->setContextMenuPolicy(Qt::NoContextMenu);
     QFile script(QStringLiteral(":/tutelary/pupil_page.js"));
     script.open(QIODevice::ReadOnly);
     m_page->enableBridge(QString::fromUtf8(script.readAll()));
@@ -355,6 +397,20 @@ void CTutelaryMainWnd::jumpTo(const std::string& place)
 void CTutelaryMainWnd::onNavigation(bool script, const QString& target)
 {
     if (!script) {
+        // The teacher's start page: the lesson's first page instead, or a
+        // welcome when there is none here.
+        if (const std::optional<std::string> page = SafeRelativePath(target.section(QLatin1Char('#'), 0, 0).toStdString());
+            page && isTeachersStartPage(*page)) {
+            if (m_items->count() > 0 && ShowPage(m_items->item(0)->data(kItemFileRole).toString().toStdString())) {
+                m_items->setCurrentRow(0);
+                return;
+            }
+            m_placeholder->setText(lang("lessonWelcome"));
+            m_pages->setCurrentWidget(m_placeholder);
+            m_pagePath.clear();
+            log("Welcome shown for the teacher's start page");
+            return;
+        }
         if (!ShowPage(target.toStdString()))
             return;
         // The item of that page is marked when it is one of the lesson's;
@@ -414,39 +470,69 @@ bool CTutelaryMainWnd::onTaskLink(const std::string& argument)
     return false;
 }
 
-void CTutelaryMainWnd::fillSets()
+void CTutelaryMainWnd::onSetChanged(const QString& setId)
 {
-    QString currentSet;
+    if (!m_changedSet.contains(setId)) {
+        m_changedSet.insert(setId);
+        m_changedSets.append(setId);
+    }
+    if (m_setChangesQueued)
+        return;
+    m_setChangesQueued = true;
+    QTimer::singleShot(0, this, &CTutelaryMainWnd::showSetChanges);
+}
+
+void CTutelaryMainWnd::showSetChanges()
+{
+    m_setChangesQueued = false;
+    m_changedSet.clear();
+    const QList<QString> changed = std::exchange(m_changedSets, {});
+    m_sets->setUpdatesEnabled(false);
+    for (const QString& id : changed)
+        fillSet(id);
+    m_sets->setUpdatesEnabled(true);
+}
+
+void CTutelaryMainWnd::fillSet(const QString& setId)
+{
+    const StoredSet* set = m_store.FindSet(setId.toStdString());
+    QTreeWidgetItem* top = m_setItems.value(setId);
+    if (!set) {
+        m_setItems.remove(setId);
+        delete top;
+        return;
+    }
     int currentTask = -1;
-    if (QTreeWidgetItem* current = m_sets->currentItem()) {
-        currentSet = current->data(0, kSetIdRole).toString();
-        currentTask = current->data(0, kTaskIndexRole).isValid() ? current->data(0, kTaskIndexRole).toInt() : -1;
+    if (QTreeWidgetItem* current = m_sets->currentItem(); current && current->parent() == top && top)
+        currentTask = current->data(0, kTaskIndexRole).toInt();
+    if (!top) {
+        top = new QTreeWidgetItem(m_sets);
+        top->setData(0, kSetIdRole, setId);
+        m_setItems.insert(setId, top);
     }
-    m_sets->clear();
+    qDeleteAll(top->takeChildren());
+    if (set->damaged)
+        top->setText(0, langFormat("damagedSet", set->number));
+    else
+        top->setText(0, set->teacher.empty() ? QString::fromStdString(set->name)
+                                             : langFormat("setCaption", set->name, set->teacher));
     QTreeWidgetItem* restore = nullptr;
-    for (const StoredSet& set : m_store.Sets()) {
-        auto* top = new QTreeWidgetItem(m_sets);
-        top->setText(0, set.teacher.empty() ? QString::fromStdString(set.name)
-                                            : langFormat("setCaption", set.name, set.teacher));
-        top->setData(0, kSetIdRole, QString::fromStdString(set.id));
-        if (currentTask < 0 && currentSet == QString::fromStdString(set.id))
-            restore = top;
-        for (std::size_t k = 0; k < set.tasks.size(); ++k) {
-            const StoredTask& task = set.tasks[k];
-            auto* row = new QTreeWidgetItem(top);
-            row->setText(0, task.received.title.empty()
-                                ? langFormat("taskFallbackTitle", task.received.num)
-                                : QString::fromStdString(task.received.title));
-            row->setText(1, !task.saved     ? lang("taskReceived")
-                            : set.unsent    ? lang("taskWithSaves")
-                                            : lang("taskHandedIn"));
-            row->setData(0, kSetIdRole, QString::fromStdString(set.id));
-            row->setData(0, kTaskIndexRole, static_cast<int>(k));
-            if (currentSet == QString::fromStdString(set.id) && currentTask == static_cast<int>(k))
-                restore = row;
-        }
-        top->setExpanded(true);
+    for (std::size_t k = 0; k < set->tasks.size(); ++k) {
+        const StoredTask& task = set->tasks[k];
+        if (!task.saved && task.received.xml.empty())
+            continue;  // a place of a damaged set without a save
+        auto* row = new QTreeWidgetItem(top);
+        row->setText(0, task.received.title.empty() ? langFormat("taskFallbackTitle", task.received.num)
+                                                    : QString::fromStdString(task.received.title));
+        row->setText(1, !task.saved    ? lang("taskReceived")
+                        : task.unsent  ? lang("taskWithSaves")
+                                       : lang("taskHandedIn"));
+        row->setData(0, kSetIdRole, setId);
+        row->setData(0, kTaskIndexRole, static_cast<int>(k));
+        if (currentTask == static_cast<int>(k))
+            restore = row;
     }
+    top->setExpanded(true);
     if (restore)
         m_sets->setCurrentItem(restore);
 }
@@ -497,7 +583,8 @@ void CTutelaryMainWnd::OnSavedTask(int code, const std::string& text)
                               platform::MessageIcon::Error, platform::MessageButtons::Ok, this);
         return;
     }
-    fillSets();
+    if (kept)
+        onSetChanged(QString::fromStdString(saved->place->setId));
 }
 
 void CTutelaryMainWnd::closeEvent(QCloseEvent* event)

@@ -4,7 +4,9 @@
 // the first page is shown), and the task sets with each task's state. It
 // listens as the lesson player: what a solving program saves (codes 6 and 8)
 // goes back into the set and place it was opened from.
+#include <QHash>
 #include <QMainWindow>
+#include <QSet>
 
 #include <memory>
 #include <optional>
@@ -19,6 +21,7 @@ class QListWidgetItem;
 class QPushButton;
 class QStackedWidget;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace platform::html {
 class HtmlView;
@@ -59,7 +62,11 @@ private:
     void fillLesson(const LessonMessage& lesson);
     void clearLesson();
     void retitleItems();
-    void fillSets();
+    // The sets tree: a set's item made, refreshed or taken away as the store
+    // now has it; changes coming in a burst are shown together.
+    void fillSet(const QString& setId);
+    void onSetChanged(const QString& setId);
+    void showSetChanges();
     void onNavigation(bool script, const QString& target);
     void jumpTo(const std::string& place);
     void onItemActivated(QListWidgetItem* item);
@@ -78,10 +85,15 @@ private:
     QTreeWidget* m_sets;
     QPushButton* m_solve;
     QStackedWidget* m_pages;
+    QLabel* m_placeholder;
     platform::html::HtmlView* m_page = nullptr;
     std::string m_pagePath;      // the local path of the page shown
     std::string m_pendingPlace;  // the place to jump to once it is up
     std::unique_ptr<platform::ipc::Listener> m_listener;
+    QHash<QString, QTreeWidgetItem*> m_setItems;
+    QList<QString> m_changedSets;  // in the order they came, each once
+    QSet<QString> m_changedSet;
+    bool m_setChangesQueued = false;
 };
 
 }  // namespace tutelary

@@ -115,6 +115,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (entriesOutsidePupil() != 0)
         std::abort();
+    // What was kept reads back whole: every set, none damaged.
+    CPupilStore reread(root() + "pupil/");
+    reread.Load();
+    if (reread.Sets().size() != store.Sets().size() || !reread.Unread().empty())
+        std::abort();
+    for (const StoredSet& set : reread.Sets())
+        if (set.damaged || !store.FindSet(set.id) || store.FindSet(set.id)->tasks.size() != set.tasks.size())
+            std::abort();
     std::error_code error;
     fs::remove_all(root() + "pupil", error);
     return 0;

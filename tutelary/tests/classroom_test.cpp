@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QListWidget>
 #include <QProcess>
@@ -25,6 +26,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -225,6 +227,50 @@ TEST(PupilComputer, TheSessionsEndClosesTheLoginToo)
     if (process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished(5000);
+    }
+    EXPECT_FALSE(player.withOwnHives([] { return shared::CSettings::Instance().IsUserPersonified(); }));
+    testsupport::resetHives();
+}
+
+// The desktop session's end (SIGTERM) while saves wait for the teacher: the
+// player ends within 5 s without asking, the saves stay on disk, and the next
+// start offers them again.
+TEST(PupilComputer, TheSessionsEndKeepsUnsentSavesWithoutAsking)
+{
+    ASSERT_TRUE(fs::exists(kInstallRoot + "kernel/bin/Tutelary")) << "install root missing: " << kInstallRoot;
+    testsupport::resetHives();
+    ASSERT_TRUE(shared::LoadLanguageFile(kInstallRoot + "kernel/data/lang/ua/tutelary.lng"));
+    ASSERT_FALSE(shared::GetLangString("unsentOnClose").empty());
+    Player player(6, "8-Б", "Петренко Іван");
+    const std::string saved = "<TASK id=\"1\" num=\"1\" title=\"Перша\"><CONDITION/><SOLUTION/></TASK>";
+    {
+        CPupilStore store(player.folder());
+        const std::optional<TaskSet> set = ReadTaskSet(
+            "<TASKS fromTeacher=\"1\" TasksName=\"Дроби\" TasksID=\"31\"><TASK id=\"1\" num=\"1\" "
+            "title=\"Перша\"><CONDITION/></TASK></TASKS>");
+        ASSERT_TRUE(set && store.AddSet(*set));
+        ASSERT_TRUE(store.SaveTask({"31", 0}, saved));
+    }
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        fs::remove(player.playerLog());
+        player.start();
+        ASSERT_TRUE(waitFor([&] { return player.logged("Saves not handed in yet: set 31"); }, 30000))
+            << testsupport::readFile(player.playerLog());
+        ASSERT_TRUE(waitFor([&] { return player.withOwnHives([] {
+            return platform::ipc::exists(shared::WindowClassName(shared::ProgramKind::Tutelary), 200ms); }); },
+                            20000));
+        QElapsedTimer ending;
+        ending.start();
+        ::kill(static_cast<pid_t>(player.pid()), SIGTERM);
+        ASSERT_TRUE(waitFor([&] { return !player.running(); }, 10000));
+        EXPECT_LT(ending.elapsed(), 5000);
+        EXPECT_EQ(testsupport::readFile(player.messageLog()).find(shared::GetLangString("unsentOnClose")),
+                  std::string::npos);
+        const CPupilStore kept = player.kept();
+        ASSERT_TRUE(kept.FindSet("31"));
+        EXPECT_TRUE(kept.FindSet("31")->tasks[0].unsent);
+        EXPECT_EQ(kept.FindSet("31")->tasks[0].saved.value_or(""), saved);
     }
     EXPECT_FALSE(player.withOwnHives([] { return shared::CSettings::Instance().IsUserPersonified(); }));
     testsupport::resetHives();
@@ -509,7 +555,8 @@ TEST_F(Classroom, ALessonASetAHandedInTaskAndRestartsOnBothSides)
     EXPECT_EQ(checks, (std::vector<std::string>{"5351  -> 2*x=4", "5351  -> x=2", "1372  -> 2"}))
         << testsupport::readFile(players[0]->kernelLog());
 
-    // The teacher asks: both sets are filed, the first with its steps.
+    // The teacher asks: the pupil's saved task is filed with its steps; the
+    // other pupil, who saved nothing, and the task not saved send nothing.
     const auto request = [&] {
         whenShown<coursewright::SelectThemeDLG>([](coursewright::SelectThemeDLG& dialog) {
             const QList<QListWidgetItem*> items = dialog.list()->findItems("Рівняння", Qt::MatchExactly);
@@ -521,8 +568,10 @@ TEST_F(Classroom, ALessonASetAHandedInTaskAndRestartsOnBothSides)
     };
     request();
     const std::string pupilFolder = places().KrFolder() + id + "/7-А/";
-    ASSERT_TRUE(waitFor([&] { return fs::exists(pupilFolder + "Іваненко Марія/task2.xml") &&
-                                     fs::exists(pupilFolder + "Мар'яна Коваль/task2.xml"); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return fs::exists(pupilFolder + "Іваненко Марія/task1.xml"); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return players[1]->logged("Solutions of set " + id +
+                                                        " asked for: nothing saved since they were handed in"); },
+                        20000));
     // The solved task: the condition, the two own steps and the answer,
     // each as the kernel judged it (2: right).
     const std::string solved = testsupport::readFile(pupilFolder + "Іваненко Марія/task1.xml");
@@ -544,11 +593,10 @@ TEST_F(Classroom, ALessonASetAHandedInTaskAndRestartsOnBothSides)
     EXPECT_EQ(steps[3].state, 2);
     EXPECT_NE(steps[3].formula.find(xIs2), std::string::npos) << steps[3].formula;
     EXPECT_EQ(solved.find("pupilPlace"), std::string::npos);
-    EXPECT_EQ(testsupport::readFile(pupilFolder + "Мар'яна Коваль/task1.xml").find("<STEP"), std::string::npos);
-    EXPECT_EQ(testsupport::readFile(pupilFolder + "Іваненко Марія/task2.xml").find("<STEP"), std::string::npos);
+    EXPECT_FALSE(fs::exists(pupilFolder + "Мар'яна Коваль"));
+    EXPECT_FALSE(fs::exists(pupilFolder + "Іваненко Марія/task2.xml"));
     const xml::Document toc = xml::Document::loadFile(places().TocPath());
-    EXPECT_TRUE(xml::selectSingle(toc.node(), "//THEME[@title = $t]", {{"t", "Мар'яна Коваль"}}));
-    EXPECT_NE(testsupport::readFile(pupilFolder + "Іваненко Марія/task2.xml").find("<CONDITION>"), std::string::npos);
+    EXPECT_FALSE(xml::selectSingle(toc.node(), "//THEME[@title = $t]", {{"t", "Мар'яна Коваль"}}));
     ASSERT_TRUE(waitFor([&] { return !players[0]->kept().HasUnsentSaves(); }, 10000));
     // The pupil's screen: the set, its first task handed in.
     QTest::qWait(500);
@@ -559,8 +607,9 @@ TEST_F(Classroom, ALessonASetAHandedInTaskAndRestartsOnBothSides)
     startTeacher();
     ASSERT_TRUE(waitFor([&] { return joined(2, "7-А", "Іваненко Марія") && joined(3, "7-А", "Мар'яна Коваль"); }, 30000));
 
-    // A player closed and started again holds its set and its save, and
-    // answers the next request with them.
+    // A player closed and started again holds its set and its save; the next
+    // request files nothing new for the unchanged work, and a task saved
+    // again in between is filed once more, as N.1.
     players[0]->close();
     EXPECT_FALSE(players[0]->running());
     EXPECT_FALSE(players[0]->withOwnHives([] { return shared::CSettings::Instance().IsUserPersonified(); }));
@@ -571,9 +620,25 @@ TEST_F(Classroom, ALessonASetAHandedInTaskAndRestartsOnBothSides)
     ASSERT_TRUE(waitFor([&] { return joined(2, "7-А", "Іваненко Марія"); }, 30000));
     for (int n : {2, 3})
         frame->pupilDlg()->SetPupilCheck(rowOf(n), CPupilDlg::ColCheck, 1);
+    fs::remove(players[0]->playerLog());
+    request();
+    ASSERT_TRUE(waitFor([&] { return players[0]->logged("Solutions of set " + id +
+                                                        " asked for: nothing saved since they were handed in"); },
+                        20000));
+    EXPECT_FALSE(fs::exists(pupilFolder + "Іваненко Марія/task1.1.xml"));
+    // The pupil saves the first task again, as Stepwell hands it over.
+    const std::optional<std::string> again =
+        WithPlace(players[0]->kept().FindSet(id)->tasks[0].saved.value_or(""), {id, 0});
+    ASSERT_TRUE(again);
+    ASSERT_EQ(players[0]->withOwnHives([&] {
+        return platform::ipc::sendCopyData(shared::WindowClassName(shared::ProgramKind::Tutelary),
+                                           shared::CopyDataCode::SavedFormulaTask, "<?xml version=\"1.0\"?>" + *again);
+    }), platform::ipc::SendResult::Received);
+    ASSERT_TRUE(waitFor([&] { return players[0]->kept().HasUnsentSaves(); }, 10000));
     request();
     ASSERT_TRUE(waitFor([&] { return fs::exists(pupilFolder + "Іваненко Марія/task1.1.xml"); }, 20000));
     EXPECT_EQ(testsupport::readFile(pupilFolder + "Іваненко Марія/task1.1.xml"), solved);
+    EXPECT_FALSE(fs::exists(pupilFolder + "Іваненко Марія/task2.1.xml"));
     for (const auto& player : players)
         EXPECT_EQ(testsupport::readFile(player->messageLog()), "");
     // The desktop session's end stops a player as a close does.

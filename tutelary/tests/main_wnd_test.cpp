@@ -8,10 +8,17 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QImage>
+#include <QTreeWidget>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -25,6 +32,7 @@
 #include "shared/language.h"
 #include "shared/net/net_log.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/window_lateness.h"
 #include "tutelary/app/main_wnd.h"
 #include "tutelary/model/pupil_session.h"
 
@@ -161,6 +169,70 @@ TEST_F(PupilWindow, ALessonShowsItsItemsAndTheTeachersNavigationMovesThePage)
         << netLog();
 }
 
+// A task-book page is listed by its first SECTION's title; the teacher's
+// start page, sent as the lesson starts, shows the lesson's first page (a
+// welcome without a lesson); the end of the lesson is said so.
+TEST_F(PupilWindow, TitlesTheStartPageAndTheEndAreThePupils)
+{
+    writeFile(root() + "book/linear.xml",
+              "<?xml version=\"1.0\"?><Book><SECTION title=\"Рівняння з однією змінною\"><TASK id=\"1\"/></SECTION>"
+              "<SECTION title=\"Друга\"/></Book>");
+    const platform::xml::Document lesson = platform::xml::Document::loadText(
+        "<LESSON title=\"Рівняння\"><CONTENT><CONSPECTLINK file=\"book/linear.xml\"/>"
+        "<CONSPECTLINK file=\"pages/a.html\" title=\"Вступ\"/></CONTENT></LESSON>");
+    ASSERT_TRUE(link->send(coursewright::BuildLessonStartMessage(lesson, true)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == root() + "book/linear.xml"; }, 20000));
+    QListWidget* items = window->lessonItems();
+    ASSERT_EQ(items->count(), 2);
+    EXPECT_EQ(items->item(0)->text(), QStringLiteral("Рівняння з однією змінною"));
+    ASSERT_TRUE(link->send(coursewright::BuildLessonNavigationMessage(false, "pages/a.html")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == root() + "pages/a.html"; }, 20000));
+    ASSERT_TRUE(link->send(
+        coursewright::BuildLessonNavigationMessage(false, "modules/tessaly/lang/ua/libofsa/default.htm")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == root() + "book/linear.xml"; }, 20000)) << netLog();
+    EXPECT_EQ(items->currentRow(), 0);
+
+    auto* pages = window->findChild<QStackedWidget*>();
+    auto* placeholder = window->findChild<QLabel*>(QStringLiteral("pagePlaceholder"));
+    ASSERT_TRUE(pages && placeholder);
+    ASSERT_TRUE(link->send(coursewright::BuildLessonStopMessage()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return items->count() == 0; }, 5000));
+    EXPECT_EQ(window->lessonTitleLabel()->text(), QString::fromStdString(shared::GetLangString("lessonEnded")));
+    EXPECT_EQ(pages->currentWidget(), placeholder);
+    ASSERT_TRUE(link->send(
+        coursewright::BuildLessonNavigationMessage(false, "modules/tessaly/lang/ua/libofsa/default.htm")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return placeholder->text() == QString::fromStdString(shared::GetLangString("lessonWelcome")); }, 5000));
+    EXPECT_EQ(pages->currentWidget(), placeholder);
+    const QImage picture = window->grab().toImage();
+    ASSERT_TRUE(picture.save(QString::fromStdString(std::string(TUTELARY_PNG_DIR) + "/tutelary_welcome.png")));
+}
+
+// A right click on the page opens no menu of the web engine (Back, Reload,
+// View page source would leave or show the teacher's page).
+TEST_F(PupilWindow, ARightClickOnThePageOpensNoEngineMenu)
+{
+    ASSERT_TRUE(link->send(coursewright::BuildLessonNavigationMessage(false, "pages/a.html")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == root() + "pages/a.html"; }, 20000));
+    QTest::qWait(500);
+    QWidget* surface = page()->webView()->focusProxy();
+    ASSERT_TRUE(surface);
+    const auto menuShown = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<QMenu*>(widget) && widget->isVisible())
+                return true;
+        return false;
+    };
+    for (const QPoint at : {QPoint(10, 10), QPoint(40, 12)}) {
+        QTest::mousePress(surface, Qt::RightButton, {}, at);
+        QTest::mouseRelease(surface, Qt::RightButton, {}, at);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, surface->mapToGlobal(at));
+        QApplication::sendEvent(surface, &event);
+        EXPECT_FALSE(QTest::qWaitFor(menuShown, 1000)) << at.x();
+    }
+    EXPECT_EQ(shown(), root() + "pages/a.html");
+}
+
 TEST_F(PupilWindow, AScriptNavigationRunsOnlyAsALinkOfTheShownPage)
 {
     // Before any page there is nothing to run it in: logged.
@@ -208,6 +280,105 @@ TEST_F(PupilWindow, ClosingWithSavesTheTeacherHasNotAskedForAsksAndKeepsThem)
     ASSERT_NE(again.FindSet("31"), nullptr);
     EXPECT_TRUE(again.HasUnsentSaves());
     EXPECT_NE(again.FindSet("31")->tasks[0].saved.value_or("").find("<SOLUTION/>"), std::string::npos);
+}
+
+// 3,000 task sets arrive in one burst, then a request for each: the window
+// keeps answering (its own work never holds its timer 100 ms) and shows
+// every set, each once.
+TEST_F(PupilWindow, TheWindowAnswersWhileThousandsOfSetsArrive)
+{
+    constexpr int kSets = 3000;
+    std::string burst;
+    std::string requests;
+    const std::string tasks =
+        "<TASK id=\"1\" num=\"1\" title=\"Перша\"><CONDITION><TEXT>a</TEXT></CONDITION></TASK>"
+        "<TASK id=\"2\" num=\"2\" title=\"Друга\"><CONDITION><TEXT>b</TEXT></CONDITION></TASK>";
+    for (int n = 1; n <= kSets; ++n) {
+        burst += coursewright::BuildTaskSetMessage("Тема " + std::to_string(n), 1000 + n, "Петро", tasks);
+        requests += coursewright::BuildSolutionRequestMessage(std::to_string(1000 + n));
+    }
+    // The bound per minute is far above a lesson; here it lets all come.
+    session.Stop();
+    link.reset();
+    SessionOptions options = session.options();
+    options.setsPerMinute = kSets;
+    CPupilSession busy(store, "7-А", "Мар'яна Коваль", options);
+    window = std::make_unique<CTutelaryMainWnd>(root(), store, busy);
+    window->show();
+    busy.Start();
+    link = whileEventsRun([&] { return teacher.accept(); });
+    ASSERT_TRUE(link);
+
+    testsupport::WindowLateness lateness;
+    lateness.start();
+    std::future<bool> sent = std::async(std::launch::async, [&] { return link->send(burst + requests); });
+    QTreeWidget* tree = window->setsTree();
+    const bool shown = lateness.runUntil(
+        [&] { return sent.wait_for(0ms) == std::future_status::ready && tree->topLevelItemCount() == kSets &&
+                     busy.messagesRead() >= 2 * kSets; },
+        120000);
+    lateness.stop();
+    ASSERT_TRUE(shown) << tree->topLevelItemCount() << " sets shown, " << busy.messagesRead() << " messages read";
+    ASSERT_TRUE(sent.get());
+    std::printf("The window kept its timer waiting at most %lld ms by its own work; ticks came up to %lld ms late "
+                "by the clock%s\n",
+                static_cast<long long>(lateness.own()), static_cast<long long>(lateness.byTheClock()),
+                lateness.knowsRunQueueWaits() ? "" : " (no run-queue times here)");
+    EXPECT_LT(lateness.own(), 100) << "the window was held up";
+    EXPECT_EQ(store.Sets().size(), static_cast<std::size_t>(kSets));
+    EXPECT_EQ(tree->topLevelItem(kSets - 1)->text(0), QStringLiteral("Тема 3000 (учитель: Петро)"));
+    EXPECT_EQ(tree->topLevelItem(kSets - 1)->childCount(), 2);
+    window.reset();
+}
+
+// A set.xml cut short: the window names the file once, lists the set as
+// damaged with its save (openable, counted unsent at the close), and the
+// file stays as it was.
+TEST(PupilWindowStart, ADamagedSetIsShownWithItsSavesAndNamedOnce)
+{
+    ASSERT_TRUE(shared::LoadLanguageFile(std::string(STAGE_DIR) + "/kernel/data/lang/ua/tutelary.lng"));
+    testsupport::TempDir dir;
+    std::string saved;
+    {
+        CPupilStore first(dir.path() + "pupil/");
+        const std::optional<TaskSet> set = ReadTaskSet(
+            "<TASKS fromTeacher=\"1\" TasksName=\"Дроби\" TasksID=\"77\"><TASK id=\"1\" num=\"1\" "
+            "title=\"Перша\"><CONDITION/></TASK><TASK id=\"2\" num=\"2\" title=\"Друга\"><CONDITION/></TASK></TASKS>");
+        ASSERT_TRUE(set && first.AddSet(*set));
+        saved = "<TASK id=\"2\" num=\"2\" title=\"Друга\"><CONDITION/><SOLUTION/></TASK>";
+        ASSERT_TRUE(first.SaveTask({"77", 1}, saved));
+    }
+    const std::string setFile = dir.path() + "pupil/sets/77/set.xml";
+    fs::resize_file(setFile, 30);
+    const std::string damaged = testsupport::readFile(setFile);
+
+    platform::MessageRecorder messages;
+    messages.answers = {platform::MessageAnswer::Ok, platform::MessageAnswer::No};
+    platform::setMessageRecorder(&messages);
+    CPupilStore store(dir.path() + "pupil/");
+    store.Load();
+    CPupilSession session(store, "7-А", "Мар'яна Коваль", SessionOptions{});
+    {
+        CTutelaryMainWnd window(dir.path() + "root/", store, session);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return messages.messages.size() == 1; }, 5000));
+        EXPECT_NE(messages.messages[0].text.find("Не вдалося прочитати"), std::string::npos) << messages.messages[0].text;
+        EXPECT_NE(messages.messages[0].text.find(setFile), std::string::npos) << messages.messages[0].text;
+        QTreeWidget* tree = window.setsTree();
+        ASSERT_EQ(tree->topLevelItemCount(), 1);
+        EXPECT_NE(tree->topLevelItem(0)->text(0).indexOf(QStringLiteral("пошкоджено")), -1);
+        ASSERT_EQ(tree->topLevelItem(0)->childCount(), 1);
+        EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("Друга"));
+        EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(1), QString::fromStdString(shared::GetLangString("taskWithSaves")));
+        // The close asks, as for any unsent save ("Ні": it stays).
+        EXPECT_FALSE(window.close());
+        QTest::qWait(200);
+    }
+    platform::setMessageRecorder(nullptr);
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[1].text, shared::GetLangString("unsentOnClose"));
+    EXPECT_EQ(testsupport::readFile(setFile), damaged);
+    EXPECT_EQ(testsupport::readFile(dir.path() + "pupil/sets/77/task1.xml"), saved);
 }
 
 }  // namespace

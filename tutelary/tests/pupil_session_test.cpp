@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <algorithm>
 
 #include "coursewright/net/pupil_messages.h"
 #include "coursewright/net/pupil_protocol.h"
@@ -92,17 +93,24 @@ TEST(PupilSession, IdentifiesKeepsWhatComesAndAnswersRequests)
     EXPECT_TRUE(pupil.store.TaskFileOf("users/teachers/7/t/task_1.xml"));
     EXPECT_TRUE(pupil.store.Lesson());
 
-    // A request is answered at once; an unknown id gets nothing.
+    // A request is answered at once with the tasks saved since the teacher
+    // last had them; an unknown id, or a set with nothing new, gets nothing.
+    ASSERT_TRUE(pupil.store.SaveTask({"31", 1}, pupil.store.FindSet("31")->tasks[1].received.xml));
+    QSignalSpy handedIn(&pupil.session, &CPupilSession::setChanged);
     ASSERT_TRUE(link->send(coursewright::BuildSolutionRequestMessage("99")));
     ASSERT_TRUE(link->send(coursewright::BuildSolutionRequestMessage("31")));
     ASSERT_TRUE(whileEventsRun([&] { return link->readMessages(2); }));
     const coursewright::PupilMessage returned = coursewright::ParseNetMessage(link->messages[1]);
     ASSERT_EQ(returned.command, coursewright::PupilCommand::Tasks);
     EXPECT_EQ(returned.payload.rfind("<TASKS fromTeacher=\"1\" TasksID=\"31\" ClassName=\"7-А\" "
-                                     "UserName=\"Іваненко Марія\"><TASK  teacherName=\"Петро\" id=\"1\"",
+                                     "UserName=\"Іваненко Марія\"><TASK  teacherName=\"Петро\" id=\"2\"",
                                      0),
               0u)
         << returned.payload;
+    EXPECT_EQ(returned.payload.find("id=\"1\""), std::string::npos) << returned.payload;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pupil.store.HasUnsentSaves(); }, 5000));
+    EXPECT_EQ(handedIn.count(), 1);
+    ASSERT_TRUE(link->send(coursewright::BuildSolutionRequestMessage("31")));
     EXPECT_FALSE(whileEventsRun([&] { return link->readMessages(3, 300ms); }));
 
     ASSERT_TRUE(link->send(coursewright::BuildLessonStopMessage()));
@@ -173,6 +181,92 @@ TEST(PupilSession, HostileMessagesChangeNothingOutsideThePupilsFolder)
     EXPECT_EQ(pupil.session.state(), CPupilSession::State::Connected);
     // Nothing was sent back for any of it.
     EXPECT_FALSE(whileEventsRun([&] { return link->readMessages(2, 300ms); }));
+}
+
+// A teacher that takes the connection and never reads: a returned set that
+// was not written out whole stays unsent, is not sent twice meanwhile, and
+// stays unsent when the connection ends; what waits for such a teacher is
+// bounded (past it the connection is made again, nothing saved is lost).
+TEST(PupilSession, SavesCountHandedInOnlyOnceTheTeacherHasThemWhole)
+{
+    testsupport::TempDir dir;
+    LoopbackTeacher teacher;
+    CPupilStore store(dir.path() + "pupil/");
+    SessionOptions options{"127.0.0.1", teacher.port(), "127.0.0.2", 100ms, 2000ms};
+    options.maxUnsentBytes = 4u << 20;
+    CPupilSession session(store, "7-А", "Іваненко Марія", options);
+    session.Start();
+    std::unique_ptr<LoopbackConnection> link = acceptIdentified(teacher);
+    ASSERT_TRUE(link);
+    ASSERT_TRUE(link->send(coursewright::BuildTaskSetMessage("Тема", 31, "Петро", kTasks) +
+                           coursewright::BuildTaskSetMessage("Друга", 32, "Петро", kTasks)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.Sets().size() == 2; }, 5000));
+    // More than the connection's buffers on both sides hold.
+    const std::string large = "<TASK id=\"1\" num=\"1\" title=\"Перша\"><CONDITION><TEXT>" +
+                              std::string(12u << 20, 'x') + "</TEXT></CONDITION></TASK>";
+    ASSERT_TRUE(store.SaveTask({"31", 0}, large));
+    ASSERT_TRUE(store.SaveTask({"31", 1}, store.FindSet("31")->tasks[1].received.xml));
+    ASSERT_TRUE(store.SaveTask({"32", 0}, store.FindSet("32")->tasks[0].received.xml));
+
+    ASSERT_TRUE(link->send(coursewright::BuildSolutionRequestMessage("31") +
+                           coursewright::BuildSolutionRequestMessage("31")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.IsReturning("31"); }, 5000));
+    QTest::qWait(1000);
+    EXPECT_TRUE(session.IsReturning("31"));
+    EXPECT_TRUE(store.FindSet("31")->tasks[0].unsent);
+    EXPECT_TRUE(store.FindSet("31")->tasks[1].unsent);
+
+    // Another request finds more than the bound waiting: the connection is
+    // made again; both sets stay unsent.
+    ASSERT_TRUE(link->send(coursewright::BuildSolutionRequestMessage("32")));
+    std::unique_ptr<LoopbackConnection> again = acceptIdentified(teacher);
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(session.IsReturning("31"));
+    EXPECT_TRUE(store.FindSet("31")->tasks[0].unsent);
+    EXPECT_TRUE(store.FindSet("31")->tasks[1].unsent);
+    EXPECT_TRUE(store.FindSet("32")->tasks[0].unsent);
+
+    // A teacher that ends the connection before reading: still unsent, at
+    // the next start too.
+    ASSERT_TRUE(again->send(coursewright::BuildSolutionRequestMessage("31")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.IsReturning("31"); }, 5000));
+    again.reset();
+    link.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session.IsReturning("31"); }, 5000));
+    CPupilStore reread(dir.path() + "pupil/");
+    reread.Load();
+    EXPECT_TRUE(reread.FindSet("31")->tasks[0].unsent);
+    EXPECT_TRUE(reread.FindSet("31")->tasks[1].unsent);
+    EXPECT_EQ(reread.FindSet("31")->tasks[0].saved.value_or("").size(), large.size());
+}
+
+// Task sets beyond a connection's bound per minute are dropped and logged
+// with the teacher's address; the link reads on.
+TEST(PupilSession, SetsPastTheBoundPerMinuteAreDroppedAndLogged)
+{
+    testsupport::TempDir dir;
+    LoopbackTeacher teacher;
+    CPupilStore store(dir.path() + "pupil/");
+    SessionOptions options{"127.0.0.1", teacher.port(), "127.0.0.2", 100ms, 2000ms};
+    options.setsPerMinute = 5;
+    CPupilSession session(store, "7-А", "Іваненко Марія", options);
+    std::vector<std::string> lines;
+    QObject::connect(&session, &CPupilSession::logLine, [&](const QString& line) { lines.push_back(line.toStdString()); });
+    session.Start();
+    std::unique_ptr<LoopbackConnection> link = acceptIdentified(teacher);
+    ASSERT_TRUE(link);
+    std::string burst;
+    for (int id = 1; id <= 8; ++id)
+        burst += coursewright::BuildTaskSetMessage("Тема", id, "Петро", kTasks);
+    ASSERT_TRUE(link->send(burst + coursewright::BuildLessonStopMessage()));
+    QSignalSpy stopped(&session, &CPupilSession::lessonStopped);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped.count() == 1; }, 5000));
+    EXPECT_EQ(store.Sets().size(), 5u);
+    EXPECT_TRUE(store.FindSet("5"));
+    EXPECT_FALSE(store.FindSet("6"));
+    const auto dropped = std::count(lines.begin(), lines.end(),
+                                    std::string("Task set dropped: more than 5 sets a minute from 127.0.0.1"));
+    EXPECT_EQ(dropped, 3);
 }
 
 }  // namespace
