@@ -12,6 +12,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
+#include <csignal>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,7 +28,10 @@
 #include "coursewright/model/teacher_login.h"
 #include "coursewright/tests/stage_root.h"
 #include "shared/widgets/auto_complete_combo.h"
+#include "platform/html/page_setup.h"
 #include "platform/ipc/ipc.h"
+#include "platform/shell.h"
+#include "shared/launcher.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
 #include "shared/language.h"
@@ -244,6 +250,89 @@ TEST_F(AppStart, TeacherLogsInAndTheFrameStands)
     EXPECT_FALSE(settings.IsTeacher());
     EXPECT_FALSE(settings.IsUserPersonified());
     EXPECT_TRUE(platform::ipc::NamedMutex(kInstanceMutexName).owned());
+}
+
+// A user hive cut short: the start names it and what to do and stops before
+// anything is recorded; damaged while the frame runs, a page's task link
+// names it and starts nothing, however often it is followed; a program that
+// does not start is told once per link followed, each time started once.
+TEST_F(AppStart, ADamagedUserHiveIsNamedAndStartsNoProgramInALoop)
+{
+    const std::string hivePath = platform::registry::hivePath(Hive::User);
+    const auto damage = [&] {
+        std::ofstream(hivePath, std::ios::app) << "\"userClass\"=\"7-";
+        return testsupport::readFile(hivePath);
+    };
+    settings.SetPupil();
+    const std::string damaged = damage();
+    {
+        CCoursewrightApp app;
+        EXPECT_EQ(app.InitInstance(), 1);
+        EXPECT_EQ(app.Frame(), nullptr);
+    }
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_NE(messages.messages[0].text.find(hivePath), std::string::npos) << messages.messages[0].text;
+    EXPECT_NE(messages.messages[0].text.find("перейменуйте або вилучіть цей файл"), std::string::npos);
+    EXPECT_EQ(testsupport::readFile(hivePath), damaged);
+    messages.messages.clear();
+
+    fs::remove(hivePath);
+    bool shown = false;
+    CCoursewrightApp app;
+    answerLogin("Математика", "Олена Коваль", &shown);
+    ASSERT_EQ(app.InitInstance(), std::nullopt);
+    ASSERT_NE(app.Frame(), nullptr);
+    platform::shell::Recorder starts;
+    platform::shell::setRecorder(&starts);
+    shared::CProgramLauncher::Instance().SetStartLimit(std::chrono::milliseconds(300));
+    damage();
+    for (int click = 0; click < 3; ++click)
+        EXPECT_FALSE(app.Frame()->LaunchTaskProgram(1, 3, "<TASK id=\"1\"/>"));
+    EXPECT_TRUE(starts.calls.empty());
+    ASSERT_EQ(messages.messages.size(), 3u);
+    for (const platform::MessageRecord& message : messages.messages)
+        EXPECT_NE(message.text.find(hivePath), std::string::npos) << message.text;
+    messages.messages.clear();
+
+    // A whole hive again, and a Stepwell that never comes up.
+    fs::remove(hivePath);
+    starts.result = false;
+    for (int click = 0; click < 2; ++click)
+        EXPECT_FALSE(app.Frame()->LaunchTaskProgram(1, 3, "<TASK id=\"1\"/>"));
+    EXPECT_EQ(starts.calls.size(), 2u);
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[0].text.find("Задачу не передано програмі Stepwell"), 0u) << messages.messages[0].text;
+    platform::shell::setRecorder(nullptr);
+    shared::CProgramLauncher::Instance().SetStartLimit(std::chrono::milliseconds(10000));
+}
+
+// The session's end (SIGTERM) ends the program through its loop as a close
+// does: the user's own page-setup header and footer come back into the
+// user hive, the login is given up.
+TEST_F(AppStart, TheSessionsEndGivesTheUsersPageSetupBack)
+{
+    using namespace platform::registry;
+    const std::string key = platform::html::kPageSetupKey;
+    ASSERT_EQ(writeString(Hive::User, key, "header", "Мій &w"), 0);
+    ASSERT_EQ(writeString(Hive::User, key, "footer", "стор. &p"), 0);
+    bool shown = false;
+    {
+        CCoursewrightApp app;
+        answerLogin("Математика", "Олена Коваль", &shown);
+        ASSERT_EQ(app.InitInstance(), std::nullopt);
+        ASSERT_NE(app.Frame(), nullptr);
+        EXPECT_EQ(readString(Hive::User, key, "header"), "&w");
+        EndOnSessionSignals();
+        QTimer::singleShot(300, [] { ::kill(::getpid(), SIGTERM); });
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(QApplication::exec(), 0);
+        EXPECT_LT(clock.elapsed(), 5000);
+    }
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(readString(Hive::User, key, "header"), "Мій &w");
+    EXPECT_EQ(readString(Hive::User, key, "footer"), "стор. &p");
+    EXPECT_FALSE(settings.IsUserPersonified());
 }
 
 TEST_F(AppStart, WithoutTheTeacherVariantThePupilsSheetStays)
