@@ -251,6 +251,13 @@ public:
     // Command 32889: command 6 with the chosen set's ID to the ticked,
     // connected pupils.
     void OnGetSolution();
+    // Hands a task to the sibling program of `programKind` with `code`
+    // (starting it when it does not run), for a page's task link. A user
+    // hive that cannot be read or written is named to the teacher with what
+    // to do and nothing is started (the program would refuse it); a program
+    // that does not take the task is told once. While one start waits, a
+    // second is not begun: nothing starts programs in a loop.
+    bool LaunchTaskProgram(int programKind, int code, const std::string& text);
     // Files a pupil's returned set under the frame's lock, one set at a
     // time; a failure shows "erLoadFile" (one network box at a time) with
     // the file in the teacher's data folder that keeps the set; the views
@@ -272,13 +279,6 @@ private:
     void CreatePanes();
     void SetSplashStatus(shared::CSplashScreen& splash, const char* key);
     void ToggleBar(shared::CDockingPaneBar* bar);
-    // Hands a task to the sibling program of `programKind` with `code`
-    // (starting it when it does not run), for a page's task link. A user
-    // hive that cannot be read or written is named to the teacher with what
-    // to do and nothing is started (the program would refuse it); a program
-    // that does not take the task is told once. While one start waits, a
-    // second is not begun: nothing starts programs in a loop.
-    bool LaunchTaskProgram(int programKind, int code, const std::string& text);
     void StartTool(const char* program);
 
     std::string m_installRoot;

@@ -279,11 +279,22 @@ void CPupilNetListener::OnPeerData(shared::CNetPeerSocket* peer, const std::stri
         return;
     const std::string name = peer->GetAddress();
     for (std::string& message : messages) {
-        if (CommandNumberOf(message) == 5 && !incoming->returnedSets.Admit(CReturnedSetLimit::Clock::now())) {
-            shared::NetLogWrite("Task set from " + name + " dropped: more than " +
-                                std::to_string(CReturnedSetLimit::kPerMinute) + " returned within a minute (" +
-                                std::to_string(message.size()) + " bytes)\r\n");
-            continue;
+        if (CommandNumberOf(message) == 5) {
+            if (!incoming->returnedSets.Admit(CReturnedSetLimit::Clock::now())) {
+                // The first of a run is logged at once, the rest counted:
+                // a flood does not turn into a flood of log lines.
+                if (incoming->dropped++ == 0)
+                    shared::NetLogWrite("Task set from " + name + " dropped: more than " +
+                                        std::to_string(CReturnedSetLimit::kPerMinute) +
+                                        " returned within a minute; the next ones are dropped too until the "
+                                        "minute has passed\r\n");
+                continue;
+            }
+        }
+        // The run of drops ends with the next message handed on.
+        if (incoming->dropped > 0) {
+            shared::NetLogWrite(std::to_string(incoming->dropped) + " task sets from " + name + " were dropped\r\n");
+            incoming->dropped = 0;
         }
         queue([frame = m_frame, name, message = std::move(message)](CPupilNetListener&) {
             frame->ParseNetMessage(name, message);

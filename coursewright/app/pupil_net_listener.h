@@ -168,6 +168,7 @@ private:
         explicit Incoming(const std::string& name) : stream(name) {}
         CPupilStream stream;
         CReturnedSetLimit returnedSets;
+        std::size_t dropped = 0;  // returned sets dropped since the last message handed on
     };
     std::map<shared::CNetPeerSocket*, std::unique_ptr<Incoming>> m_streams;
     // Used on the user-interface thread only.

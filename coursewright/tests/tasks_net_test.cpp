@@ -662,9 +662,10 @@ TEST_F(TasksNet, AFloodOfReturnedSetsFromOneConnectionNeverHoldsTheWindow)
     for (const auto& entry : fs::recursive_directory_iterator(places.KrFolder()))
         files += entry.is_regular_file() && entry.path().filename() != "toc.xml";
     EXPECT_EQ(files, CReturnedSetLimit::kPerMinute);
-    const std::string log = testsupport::readFile(netLogPath());
-    EXPECT_NE(log.find("Task set from Pc-2 dropped: more than " + std::to_string(CReturnedSetLimit::kPerMinute) +
-                       " returned within a minute"),
+    // The log may have turned over meanwhile (the received texts go there
+    // too): both files. The run of drops is summed up at the next message.
+    const std::string log = testsupport::readFile(netLogPath() + ".1") + testsupport::readFile(netLogPath());
+    EXPECT_NE(log.find(std::to_string(3000 - CReturnedSetLimit::kPerMinute) + " task sets from Pc-2 were dropped"),
               std::string::npos);
     EXPECT_TRUE(texts().empty());
 }
