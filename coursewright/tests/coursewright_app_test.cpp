@@ -252,31 +252,70 @@ TEST_F(AppStart, TeacherLogsInAndTheFrameStands)
     EXPECT_TRUE(platform::ipc::NamedMutex(kInstanceMutexName).owned());
 }
 
-// A user hive cut short: the start names it and what to do and stops before
-// anything is recorded; damaged while the frame runs, a page's task link
-// names it and starts nothing, however often it is followed; a program that
-// does not start is told once per link followed, each time started once.
-TEST_F(AppStart, ADamagedUserHiveIsNamedAndStartsNoProgramInALoop)
+// What the start reads whole and cannot take stops it with the file named:
+// a user hive cut short or past its bound (with what to do, before anything
+// is recorded), a language file or a teachers' list past 16 MiB. Nothing is
+// rewritten. Damaged while the frame runs, a page's task link names the hive
+// and starts nothing, however often it is followed; a program that does not
+// start is told once per link followed, each time started once.
+TEST_F(AppStart, WhatTheStartCannotReadIsNamedAndNoProgramStartsInALoop)
 {
     const std::string hivePath = platform::registry::hivePath(Hive::User);
     const auto damage = [&] {
         std::ofstream(hivePath, std::ios::app) << "\"userClass\"=\"7-";
         return testsupport::readFile(hivePath);
     };
-    settings.SetPupil();
-    const std::string damaged = damage();
-    {
-        CCoursewrightApp app;
-        EXPECT_EQ(app.InitInstance(), 1);
-        EXPECT_EQ(app.Frame(), nullptr);
+    const std::string big(17u << 20, ' ');
+    struct Case {
+        const char* what;
+        std::string file;
+        std::function<void()> make;
+        std::string said;  // in the message besides the file's path
+    };
+    const std::string lang = root->path() + "kernel/data/lang/ua/coursewright.lng";
+    const std::string users = root->path() + "users/teachers/users.xml";
+    const Case cases[] = {
+        {"a cut user hive", hivePath, [&] { damage(); }, "перейменуйте або вилучіть цей файл"},
+        {"a user hive past 16 MiB", hivePath,
+         [&] { std::ofstream(hivePath, std::ios::app) << "; " << big << "\n"; }, "перейменуйте або вилучіть цей файл"},
+        {"a teachers' list past 16 MiB", users,
+         [&] { std::ofstream(users, std::ios::app) << "<!--" << big << "-->"; }, "завеликий"},
+        {"a language file past 16 MiB", lang,
+         [&] {
+             const std::string text = testsupport::readFile(lang);
+             fs::remove(root->path() + "kernel/data/lang");
+             fs::create_directories(root->path() + "kernel/data/lang/ua");
+             std::ofstream(lang) << text.substr(0, text.rfind("</lang>")) << "<!--" << big << "--></lang>";
+         },
+         "завеликий"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::resetHives();
+        settings.SetPupil();
+        c.make();
+        const std::string before = testsupport::readFile(c.file);
+        bool shown = false;
+        answerLogin("Математика", "Олена Коваль", &shown);
+        {
+            CCoursewrightApp app;
+            EXPECT_EQ(app.InitInstance(), 1);
+            EXPECT_EQ(app.Frame(), nullptr);
+        }
+        QTest::qWait(300);
+        ASSERT_FALSE(messages.messages.empty());
+        const std::string& text = messages.messages.back().text;
+        EXPECT_NE(text.find(c.file), std::string::npos) << text;
+        EXPECT_NE(text.find(c.said), std::string::npos) << text;
+        EXPECT_TRUE(testsupport::readFile(c.file) == before);
+        messages.messages.clear();
     }
-    ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_NE(messages.messages[0].text.find(hivePath), std::string::npos) << messages.messages[0].text;
-    EXPECT_NE(messages.messages[0].text.find("перейменуйте або вилучіть цей файл"), std::string::npos);
-    EXPECT_EQ(testsupport::readFile(hivePath), damaged);
-    messages.messages.clear();
+    testsupport::resetHives();
+    fs::remove(users);
+    fs::copy_file(std::string(STAGE_DIR) + "/users/teachers/users.xml", users);
+    fs::remove_all(root->path() + "kernel/data/lang");
+    fs::create_directory_symlink(std::string(STAGE_DIR) + "/kernel/data/lang", root->path() + "kernel/data/lang");
 
-    fs::remove(hivePath);
     bool shown = false;
     CCoursewrightApp app;
     answerLogin("Математика", "Олена Коваль", &shown);
