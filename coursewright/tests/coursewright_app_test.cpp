@@ -291,7 +291,7 @@ TEST_F(AppStart, WhatTheStartCannotReadIsNamedAndNoProgramStartsInALoop)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        testsupport::resetHives();
+        fs::remove(hivePath);
         settings.SetPupil();
         c.make();
         const std::string before = testsupport::readFile(c.file);
@@ -310,7 +310,7 @@ TEST_F(AppStart, WhatTheStartCannotReadIsNamedAndNoProgramStartsInALoop)
         EXPECT_TRUE(testsupport::readFile(c.file) == before);
         messages.messages.clear();
     }
-    testsupport::resetHives();
+    fs::remove(hivePath);
     fs::remove(users);
     fs::copy_file(std::string(STAGE_DIR) + "/users/teachers/users.xml", users);
     fs::remove_all(root->path() + "kernel/data/lang");
