@@ -116,7 +116,7 @@ CCoursewrightMainFrame::~CCoursewrightMainFrame()
     if (m_setFiler)
         if (const std::optional<std::string> error = m_setFiler->Flush())
             for (const auto& [peer, payload] : m_unflushedSets) {
-                const std::string kept = KeepReturnedSet(payload, WorkFolder() + "returned/", std::time(nullptr));
+                const std::string kept = KeepReturnedSet(payload, ReturnedSetsKeptFolder(), std::time(nullptr));
                 shared::NetLogWrite("Task set from " + peer + " not listed: " + *error + "; kept as " + kept + "\r\n");
             }
     RestorePageSetup();

@@ -209,7 +209,7 @@ void CCoursewrightMainFrame::KeepUnfiledSets(const std::string& error,
                                              const std::vector<std::pair<std::string, std::string>>& sets)
 {
     // The pupils' work stays in the teacher's own data folder.
-    const std::string folder = WorkFolder() + "returned/";
+    const std::string folder = ReturnedSetsKeptFolder();
     std::string kept;
     for (const auto& [peer, payload] : sets) {
         const std::string path = KeepReturnedSet(payload, folder, std::time(nullptr));

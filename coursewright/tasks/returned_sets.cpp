@@ -380,7 +380,7 @@ std::string KeepReturnedSet(std::string_view payload, const std::string& folder,
     ::localtime_r(&when, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, " %Y-%m-%d %H-%M-%S", &local);
-    const std::string stem = folder + "returned set" + label + stamp;
+    const std::string stem = folder + "Задачі учня" + label + stamp;
     const std::string text =
         payload.substr(0, 5) == "<?xml" ? std::string(payload) : "<?xml version=\"1.0\"?>" + std::string(payload);
     for (int n = 1; n < 1000; ++n) {
@@ -393,6 +393,8 @@ std::string KeepReturnedSet(std::string_view payload, const std::string& folder,
     }
     return {};
 }
+
+std::string ReturnedSetsKeptFolder() { return platform::paths::userDataFolder() + "coursewright/Повернені задачі/"; }
 
 ReturnedSetFiling FileReturnedSet(std::string_view payload, const ReturnedSetPlaces& places, std::string_view peer,
                              const std::function<void(const std::string&)>& log)

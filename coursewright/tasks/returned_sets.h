@@ -105,6 +105,8 @@ private:
 // after the set's number, class and pupil where they read, and the time,
 // never replacing one. Its path; empty when it could not be written.
 std::string KeepReturnedSet(std::string_view payload, const std::string& folder, std::time_t when);
+// Where the frame keeps them: the teacher's working folder + "Повернені задачі/".
+std::string ReturnedSetsKeptFolder();
 
 // Files the payload of a pupil's command 5 alone (a filer flushed at once). `log` takes the lines for
 // netlog.log (dropped and refused sets), naming the peer.

@@ -31,7 +31,6 @@
 #include "coursewright/app/pupil_dlg.h"
 #include "coursewright/app/task_dialogs.h"
 #include "coursewright/app/tasks_dlg.h"
-#include "coursewright/lessons/lesson_files.h"
 #include "coursewright/model/teacher_login.h"
 #include "coursewright/net/pupil_protocol.h"
 #include "coursewright/tasks/returned_sets.h"
@@ -582,7 +581,7 @@ TEST_F(TasksNet, AnUnreadableTocIsShownOnceAndTheNextSetStillFiles)
                                "Роботу, яку повернув учень, збережено тут, щоб її не втратити:\n";
     ASSERT_EQ(texts()[0].text.rfind(prefix, 0), 0u) << texts()[0].text;
     const std::string kept = texts()[0].text.substr(prefix.size());
-    EXPECT_EQ(kept.rfind(WorkFolder() + "returned/returned set 5 7-А Учень 2 ", 0), 0u) << kept;
+    EXPECT_EQ(kept.rfind(ReturnedSetsKeptFolder() + "Задачі учня 5 7-А Учень 2 ", 0), 0u) << kept;
     EXPECT_EQ(testsupport::readFile(kept),
               "<?xml version=\"1.0\"?><TASKS fromTeacher=\"1\" TasksID=\"5\" ClassName=\"7-А\" UserName=\"Учень 2\">"
               "<TASK num=\"1\" title=\"t\"/></TASKS>");

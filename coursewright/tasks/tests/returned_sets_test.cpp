@@ -397,7 +397,7 @@ TEST(ReturnedSetFiler, ABatchFilesWhatSetBySetFilingGives)
 TEST(ReturnedSetFiler, AnUnfiledSetIsKeptInAFileOfItsOwn)
 {
     testsupport::TempDir dir;
-    const std::string folder = dir.path() + "data/coursewright/returned/";
+    const std::string folder = dir.path() + "data/coursewright/Повернені задачі/";
     const std::string payload = Payload("123", "7-Б", "Марʼяна/..", ReturnedTask("1"));
     const std::time_t when = 1765540800;  // 12 December 2025, 12:00 UTC
     const std::string first = KeepReturnedSet(payload, folder, when);
@@ -406,14 +406,14 @@ TEST(ReturnedSetFiler, AnUnfiledSetIsKeptInAFileOfItsOwn)
     ASSERT_FALSE(second.empty());
     EXPECT_NE(first, second);
     EXPECT_EQ(fs::path(first).parent_path().string() + "/", folder);
-    EXPECT_EQ(fs::path(first).filename().string().rfind("returned set 123 7-Б Марʼяна_.. ", 0), 0u) << first;
+    EXPECT_EQ(fs::path(first).filename().string().rfind("Задачі учня 123 7-Б Марʼяна_.. ", 0), 0u) << first;
     EXPECT_EQ(fs::path(second).filename().string().find(" (2).xml"), fs::path(second).filename().string().size() - 8);
     for (const std::string& kept : {first, second})
         EXPECT_EQ(testsupport::readFile(kept), "<?xml version=\"1.0\"?>" + payload);
     EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
     // Not XML: kept all the same, under a plain name.
     const std::string broken = KeepReturnedSet("<TASKS", folder, when);
-    EXPECT_EQ(fs::path(broken).filename().string().rfind("returned set 2025-12-", 0), 0u) << broken;
+    EXPECT_EQ(fs::path(broken).filename().string().rfind("Задачі учня 2025-12-", 0), 0u) << broken;
     // A place that cannot take it: nothing.
     TasksFixture::write(dir.path() + "blocked", "");
     EXPECT_EQ(KeepReturnedSet(payload, dir.path() + "blocked/returned/", when), "");
