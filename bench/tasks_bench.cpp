@@ -154,6 +154,34 @@ void BM_FileOneSetOf256Tasks(benchmark::State& state)
 }
 BENCHMARK(BM_FileOneSetOf256Tasks)->Unit(benchmark::kMillisecond);
 
+// N returned sets of one task from one pupil (the same set returned again
+// and again, as a flood from one connection sends it) filed as one batch:
+// toc.xml loaded once and written once, so the cost grows linearly with N.
+void BM_FileReturnedSetsAsOneBatch(benchmark::State& state)
+{
+    const std::string payload = Payload("Учень", 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto dir = std::make_unique<testsupport::TempDir>();
+        const ReturnedSetPlaces places = Places(*dir);
+        state.ResumeTiming();
+        CReturnedSetFiler filer(places);
+        for (int64_t k = 0; k < state.range(0); ++k)
+            if (filer.File(payload, "bench", {}).files.size() != 1)
+                state.SkipWithError("a set was not filed");
+        if (filer.Flush())
+            state.SkipWithError("toc.xml was not written");
+        state.PauseTiming();
+        dir.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_FileReturnedSetsAsOneBatch)
+    ->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
 }  // namespace
 
 namespace {

@@ -3,13 +3,14 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -50,6 +51,7 @@ struct Section {
 struct HiveFile {
     std::vector<Section> sections;
     bool malformed = false;  // a line could not be read: never rewrite such a file
+    HiveFault fault = HiveFault::None;  // what kept it from reading whole: never rewrite it then
 };
 
 std::string displayKey(std::string_view key)
@@ -270,15 +272,54 @@ std::string format(const HiveFile& file)
     return out;
 }
 
-// A missing file reads as an empty hive.
+// A missing file reads as an empty hive; so does one that cannot be read
+// or is past kMaxHiveBytes, with its fault.
 HiveFile load(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    std::ostringstream content;
-    content << in.rdbuf();
-    return parse(content.str());
+    HiveFile refused;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            refused.fault = HiveFault::Unreadable;
+        return refused;
+    }
+    struct stat info {};
+    std::string content;
+    bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (read && static_cast<std::uintmax_t>(info.st_size) > kMaxHiveBytes) {
+        ::close(fd);
+        refused.fault = HiveFault::TooLarge;
+        return refused;
+    }
+    if (read) {
+        content.reserve(static_cast<std::size_t>(info.st_size));
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                read = false;
+            if (n <= 0)
+                break;
+            content.append(buffer, static_cast<std::size_t>(n));
+            // Grown past the bound while being read.
+            if (content.size() > kMaxHiveBytes) {
+                ::close(fd);
+                refused.fault = HiveFault::TooLarge;
+                return refused;
+            }
+        }
+    }
+    ::close(fd);
+    if (!read) {
+        refused.fault = HiveFault::Unreadable;
+        return refused;
+    }
+    HiveFile file = parse(content);
+    if (file.malformed)
+        file.fault = HiveFault::Damaged;
+    return file;
 }
 
 template <typename File>
@@ -368,48 +409,60 @@ FileStamp stampOf(const std::string& path)
     return {true, info.st_dev, info.st_ino, info.st_size, ns(info.st_mtim), ns(info.st_ctim)};
 }
 
-// The machine hive as last read, shared by the readers of every thread. It
-// is written at installation and when components register, rarely while a
-// program runs, and read at every look-up of a class: it is read again only
-// when its path or its file's stamp changed (a rename over it, as every
-// write makes, is a new file), or this process wrote it.
-struct MachineHiveCache {
+// A hive as last read, shared by the readers of every thread. The machine
+// hive is written at installation and when components register, rarely
+// while a program runs, and read at every look-up of a class; the user hive
+// is read at every look-up of a setting and rewritten by the suite's other
+// programs, in place too. Each is read again only when its path or its
+// file's stamp changed (a rename over it, as every write makes, is a new
+// file; a write in place changes its times), or this process wrote it.
+//
+// File times are kept in coarse steps (a clock tick): a user hive read
+// within a step of its last change may change again in place under the same
+// stamp, so it is read again at the next look-up until its last change lies
+// a while back. The machine hive is rewritten only by renames.
+constexpr std::int64_t kRacyNs = 50'000'000;
+
+struct HiveCache {
     std::mutex mutex;
     std::string path;
     FileStamp stamp;
+    bool settled = false;  // the stamp tells every later change
     std::shared_ptr<const HiveFile> file;
     std::atomic<std::size_t> reads{0};
 };
 
-MachineHiveCache& machineCache()
+HiveCache& cacheOf(Hive hive)
 {
     // Never destroyed: readers may run while the process ends.
-    static auto* cache = new MachineHiveCache;
-    return *cache;
+    static auto* machine = new HiveCache;
+    static auto* user = new HiveCache;
+    return hive == Hive::Machine ? *machine : *user;
 }
 
-// The user hive is read as it is now every time: the suite's other programs
-// rewrite it, in place too, while this one runs.
 std::shared_ptr<const HiveFile> loadForReading(Hive hive)
 {
     std::string path = hivePath(hive);
-    if (hive == Hive::User)
-        return std::make_shared<const HiveFile>(load(path));
-    MachineHiveCache& cache = machineCache();
+    HiveCache& cache = cacheOf(hive);
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
     const FileStamp stamp = stampOf(path);
     const std::lock_guard lock(cache.mutex);
-    if (!cache.file || cache.path != path || !(cache.stamp == stamp)) {
+    if (!cache.file || !cache.settled || cache.path != path || !(cache.stamp == stamp)) {
         cache.file = std::make_shared<const HiveFile>(load(path));
         cache.path = std::move(path);
         cache.stamp = stamp;
+        const std::int64_t nowNs = std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+        cache.settled = hive == Hive::Machine || !stamp.exists ||
+                        std::max(stamp.modifiedNs, stamp.changedNs) < nowNs - kRacyNs;
         ++cache.reads;
     }
     return cache.file;
 }
 
-void forgetMachineHive()
+void forgetHive(Hive hive)
 {
-    MachineHiveCache& cache = machineCache();
+    HiveCache& cache = cacheOf(hive);
     const std::lock_guard lock(cache.mutex);
     cache.file.reset();
 }
@@ -435,7 +488,9 @@ long modify(Hive hive, const std::function<bool(HiveFile&)>& change)
 
     long result = kOk;
     HiveFile file = load(path);
-    if (file.malformed) {
+    if (file.fault == HiveFault::Unreadable) {
+        result = kErrorAccessDenied;
+    } else if (file.fault != HiveFault::None) {
         result = kErrorInvalidData;
     } else if (change(file)) {
         const std::string content = format(file);
@@ -454,8 +509,7 @@ long modify(Hive hive, const std::function<bool(HiveFile&)>& change)
         }
     }
     // Its own write is seen at once, whatever the file's times say.
-    if (hive == Hive::Machine)
-        forgetMachineHive();
+    forgetHive(hive);
     ::flock(lockFd, LOCK_UN);
     ::close(lockFd);
     return result;
@@ -478,9 +532,19 @@ std::string hivePath(Hive hive)
     return {};
 }
 
+HiveFault hiveFault(Hive hive)
+{
+    return loadForReading(hive)->fault;
+}
+
+std::size_t hiveReads(Hive hive)
+{
+    return cacheOf(hive).reads;
+}
+
 std::size_t machineHiveReads()
 {
-    return machineCache().reads;
+    return hiveReads(Hive::Machine);
 }
 
 std::optional<Value> readValue(Hive hive, std::string_view key, std::string_view name)

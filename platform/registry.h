@@ -4,11 +4,11 @@
 // The machine hive is $TESSALY_MACHINE_HIVE, else
 // <program folder>/../../kernel/data/machine.ini; the user hive is
 // $XDG_CONFIG_HOME (else ~/.config) + /Pelmarin/Tessaly.ini. Both paths are
-// worked out on every call. Every read of the user hive reads the file as it
-// is now: the suite's other programs write it while this one runs. The
-// machine hive is read once and shared by the readers of every thread; it is
-// read again when its path changes, when its file is another one or its size
-// or times changed, and after this process wrote it.
+// worked out on every call. Each hive is read once and shared by the readers
+// of every thread; it is read again when its path changes, when its file is
+// another one or its size or times changed (the suite's other programs write
+// the user hive while this one runs, so every look-up still sees their
+// writes), and after this process wrote it.
 //
 // File format (one section per key, values typed):
 //   [SOFTWARE\Pelmarin\Tessaly]
@@ -73,8 +73,21 @@ long writeDWord(Hive hive, std::string_view key, std::string_view name, std::uin
 long deleteValue(Hive hive, std::string_view key, std::string_view name);
 long deleteKeyTree(Hive hive, std::string_view key);
 
-// How many times this process has read the machine hive's file for its
-// readers (writes read it apart, under their lock).
+// A hive's file larger than this is not read: it reads as an empty hive,
+// refuses every write and reports TooLarge.
+constexpr std::uintmax_t kMaxHiveBytes = std::uintmax_t{16} << 20;
+
+// What was wrong with a hive's file when it was last read: None when it read
+// whole or does not exist; Unreadable when it could not be opened or read
+// (its folder or file closed to the user), TooLarge past kMaxHiveBytes,
+// Damaged when lines of it could not be read (a cut or scrambled file: its
+// readable keys still read, every write is refused so nothing more is lost).
+enum class HiveFault { None, Unreadable, TooLarge, Damaged };
+HiveFault hiveFault(Hive hive);
+
+// How many times this process has read a hive's file for its readers
+// (writes read it apart, under their lock).
+std::size_t hiveReads(Hive hive);
 std::size_t machineHiveReads();
 
 }  // namespace platform::registry

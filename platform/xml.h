@@ -42,9 +42,16 @@ public:
 // Text written into markup by hand: & < > and " become &amp; &lt; &gt; &quot;,
 // safe inside an element and a double-quoted attribute.
 std::string escape(std::string_view text);
-// The five predefined entities (&amp; &lt; &gt; &quot; &apos;) read back, in
-// one pass: "&amp;lt;" reads as "&lt;". Any other "&" is left as it is.
+// The five predefined entities (&amp; &lt; &gt; &quot; &apos;) and decimal
+// and hex character references ("&#700;", "&#x2BC;") read back as UTF-8, in
+// one pass: "&amp;lt;" reads as "&lt;". A reference to a character XML text
+// cannot hold (a control character but tab, line feed and carriage return,
+// a surrogate, a value past U+10FFFF) and any other "&" are left as they are.
 std::string unescape(std::string_view text);
+// The same for a name (a file path, a title): none when a character reference
+// names a control character (tab, line feed and carriage return too), a
+// surrogate, U+FFFE, U+FFFF or a value past U+10FFFF.
+std::optional<std::string> unescapeName(std::string_view text);
 
 // (name, value) pairs: XPath variables ($name) and stylesheet parameters.
 // Values are always passed as strings, never spliced into an expression.

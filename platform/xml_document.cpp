@@ -3,6 +3,7 @@
 // saving. Nodes and their edits are in xml_node.cpp.
 #include "platform/xml_internal.h"
 
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -265,6 +266,22 @@ std::string Document::xml() const
     return detail::documentText(m_state->doc);
 }
 
+namespace {
+
+// The mode a new file gets from the process's umask (read without changing
+// it): a program that keeps group write for its group's files gets 0664.
+mode_t newFileMode()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0)
+            return 0666 & ~static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    return 0644;
+}
+
+}  // namespace
+
 void Document::save(const std::string& path, SaveMode saveMode) const
 {
     xmlDocPtr doc = m_state->doc;
@@ -275,7 +292,7 @@ void Document::save(const std::string& path, SaveMode saveMode) const
     if (fd < 0)
         throw Error(ErrorKind::Io, path, 0, std::string("cannot create a file: ") + std::strerror(errno));
     struct stat old {};
-    const mode_t permissions = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    const mode_t permissions = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode();
     int failure = writeAll(fd, bytes);
     if (!failure && (::fchmod(fd, permissions) != 0 || (saveMode == SaveMode::Durable && ::fsync(fd) != 0)))
         failure = errno;

@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <utility>
 
+#include <sys/stat.h>
+
+#include "platform/registry.h"
+
 namespace shared {
 
 std::string UnescapeLanguageValue(std::string_view value)
@@ -43,6 +47,10 @@ void CLanguageHandler::startElement(const std::string& /*namespaceURI*/, const s
 bool CLanguageTable::Load(std::string_view path)
 {
     m_lastError.clear();
+    if (IsFileTooLarge(path)) {
+        m_lastError = std::string(path) + ": larger than " + std::to_string(kMaxStartFileBytes >> 20) + " MiB";
+        return false;
+    }
     try {
         CLanguageHandler handler(*this);
         CSaxReader reader;
@@ -103,6 +111,42 @@ std::string NoWriteAccessText(std::string_view path)
     else
         text += "\n" + std::string(path);
     return text;
+}
+
+bool IsFileTooLarge(std::string_view path)
+{
+    struct stat info {};
+    return ::stat(std::string(path).c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           static_cast<std::uintmax_t>(info.st_size) > kMaxStartFileBytes;
+}
+
+std::string FileTooLargeText(std::string_view path)
+{
+    std::string text = GetLangString(
+        "erFileTooLarge",
+        "Файл завеликий, щоб його прочитати (понад 16 МіБ), і його пропущено:\n%1\n"
+        "Мабуть, його пошкоджено. Попросіть адміністратора комп'ютера перевірити його.");
+    if (const std::size_t at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, path);
+    else
+        text += "\n" + std::string(path);
+    return text;
+}
+
+std::string UserHiveFaultText(std::string_view key)
+{
+    std::string text =
+        GetLangString(key, "Не вдалося прочитати або записати налаштування користувача у файлі:\n%1");
+    const std::string path = platform::registry::hivePath(platform::registry::Hive::User);
+    if (const std::size_t at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, path);
+    else
+        text += "\n" + path;
+    return text + "\n" +
+           GetLangString("erUserHiveWhatToDo",
+                         "Закрийте всі програми комплекту й перейменуйте або вилучіть цей файл (його буде створено "
+                         "знову, а вхід доведеться повторити) чи попросіть адміністратора комп'ютера дати вам право "
+                         "запису до нього.");
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // "key" and a "val". A program has one table (LoadLanguageFile,
 // GetLangString); a component that loads its own file keeps a table of its
 // own, so host and component never overwrite each other's keys.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -64,6 +65,19 @@ std::string LanguageFileNotLoadedText(std::string_view path);
 // ("erNoWriteAccess", else the same words held here), naming it and saying
 // to ask the computer's administrator for the right to write there.
 std::string NoWriteAccessText(std::string_view path);
+
+// Files a program reads whole at its start (its language file, the teachers'
+// list, the teacher's task lists): one larger than this is refused, named.
+inline constexpr std::uintmax_t kMaxStartFileBytes = std::uintmax_t{16} << 20;
+// True when the file is larger than kMaxStartFileBytes.
+bool IsFileTooLarge(std::string_view path);
+// The user's text for such a file ("erFileTooLarge", else the words held
+// here), naming it.
+std::string FileTooLargeText(std::string_view path);
+// The user's text for the user's settings file (the user hive) that cannot
+// be read or written: the text under `key` (the words held here when the
+// table has none) with the file's path for "%1", and what to do about it.
+std::string UserHiveFaultText(std::string_view key);
 
 // The key of the program's title in its table, which the shared services
 // caption their boxes with (a help file not found): "appTitle" unless the

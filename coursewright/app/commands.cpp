@@ -6,9 +6,14 @@
 #include "coursewright/app/about_dlg.h"
 #include "coursewright/app/command_ids.h"
 #include "coursewright/app/main_frame.h"
+#include "coursewright/model/teacher_login.h"
 #include "coursewright/views/chapter_view.h"
+#include "platform/registry.h"
 #include "platform/shell.h"
+#include "shared/language.h"
+#include "shared/launcher.h"
 #include "shared/print/print_html_view.h"
+#include "shared/programs.h"
 #include "shared/settings.h"
 #include "shared/widgets/docking_pane_bar.h"
 
@@ -112,6 +117,27 @@ void CCoursewrightMainFrame::StartTool(const char* program)
 {
     // A new copy each time; a program that is not installed starts nothing.
     platform::shell::startProgram(m_installRoot + "kernel/bin/" + program);
+}
+
+bool CCoursewrightMainFrame::LaunchTaskProgram(int programKind, int code, const std::string& text)
+{
+    if (m_launching)
+        return false;
+    m_launching = true;
+    const struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_launching};
+    using namespace platform::registry;
+    if (hiveFault(Hive::User) != HiveFault::None) {
+        DoMessageBox(shared::UserHiveFaultText("erUserHive"));
+        return false;
+    }
+    if (shared::CProgramLauncher::Instance().Launch(this, programKind, code, text))
+        return true;
+    const shared::ProgramEntry* program = shared::FindProgram(programKind);
+    DoMessageBox(FormatLangText("erProgramNotStarted", program ? std::string(program->name) : std::string()));
+    return false;
 }
 
 void CCoursewrightMainFrame::OnRunCurvance() { StartTool("Curvance.exe"); }

@@ -2,6 +2,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +19,7 @@
 #include "coursewright/model/start_steps.h"
 #include "platform/ipc/ipc.h"
 #include "platform/qt_translation.h"
+#include "platform/registry.h"
 #include "platform/window_picture.h"
 #include "shared/language.h"
 #include "shared/settings.h"
@@ -43,6 +49,41 @@ platform::MessageAnswer ShowProgramMessage(const std::string& text, platform::Me
 {
     return platform::showMessage(text, shared::GetLangString("messageTitle"), ProgramMessageIcon(buttons), buttons,
                                  owner);
+}
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void onEndSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+}
+
+}  // namespace
+
+void EndOnSessionSignals()
+{
+    if (g_signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
+        return;
+    // Lives as long as the application object.
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t read = ::read(g_signalPipe[0], &byte, 1);
+        // A dialog's own loop (the login, a question, a box) ends with the dialog.
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
+                dialog->reject();
+        QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    ::sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
 }
 
 CCoursewrightApp::CCoursewrightApp() { g_instance = this; }
@@ -98,8 +139,20 @@ std::optional<int> CCoursewrightApp::StartUp()
     enterProgramFolder(m_installRoot);
     m_tempFolder = WorkFolder();
 
+    const std::string languageFile = settings.GetLanguageFilePath(shared::LanguageFile::Coursewright);
+    if (shared::IsFileTooLarge(languageFile)) {
+        DoMessageBox(shared::FileTooLargeText(languageFile));
+        return 1;
+    }
     if (!loadLanguage()) {
         DoMessageBox(kLanguageNotLoadedText);
+        return 1;
+    }
+    // The login is kept in the user hive, and the programs a teacher starts
+    // read it there: one that cannot be read or written is named now, with
+    // what to do, before anything is recorded.
+    if (platform::registry::hiveFault(platform::registry::Hive::User) != platform::registry::HiveFault::None) {
+        DoMessageBox(shared::UserHiveFaultText("erUserHive"));
         return 1;
     }
 

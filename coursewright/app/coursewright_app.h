@@ -33,6 +33,13 @@ inline constexpr const char* kClassPrefix = "class_";
 inline constexpr const char* kLanguageNotLoadedText = "Error loading language library.\nApplication will be terminated.";
 inline constexpr const char* kSeriousErrorText = "Serious error.\nApplication will be terminated.";
 
+// The desktop session's end (SIGTERM, SIGHUP: a logout, a shutdown) ends
+// the program through the event loop as a close would end it: open dialogs
+// are rejected, the loop quits, and the frame's end gives the user's own
+// page setup back and lists the sets still being filed. Called once, in
+// main, after the QApplication is made.
+void EndOnSessionSignals();
+
 class CCoursewrightApp {
 public:
     CCoursewrightApp();

@@ -1,6 +1,7 @@
 // The frame's side of the pages: the panes' lesson access and the teacher's
 // notes.xml.
 #include "coursewright/app/main_frame.h"
+#include "shared/language.h"
 #include "coursewright/lessons/lesson_files.h"
 #include "coursewright/model/teacher_login.h"
 #include "coursewright/views/content_view.h"
@@ -36,8 +37,9 @@ void CCoursewrightMainFrame::LoadNotes()
         return;  // nobody logged in: notes last for the session only
     const std::string path = m_installRoot + "users/teachers/" + settings.GetUserClass() + "/" +
                              settings.GetUserName() + "/notes.xml";
+    const bool tooLarge = shared::IsFileTooLarge(path);
     if (m_notes.Load(path) == CNotesStore::LoadResult::Malformed)
-        DoMessageBox(FormatLangText("erLoadFile", path));
+        DoMessageBox(tooLarge ? shared::FileTooLargeText(path) + "\n" + path + ".bad" : FormatLangText("erLoadFile", path));
 }
 
 bool CCoursewrightMainFrame::AddPageNote(const std::string& pagePath, const std::string& anchorTag, int anchorIndex,

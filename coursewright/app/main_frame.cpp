@@ -14,6 +14,7 @@
 #include <QWindowStateChangeEvent>
 
 #include <cstdio>
+#include <ctime>
 #include <iterator>
 
 #include "coursewright/app/command_ids.h"
@@ -23,12 +24,14 @@
 #include "coursewright/app/pupil_net_listener.h"
 #include "coursewright/model/library_list.h"
 #include "coursewright/model/start_steps.h"
+#include "coursewright/tasks/returned_sets.h"
 #include "coursewright/views/chapter_view.h"
 #include "coursewright/views/content_view.h"
 #include "coursewright/views/lesson_view.h"
 #include "platform/ipc/ipc.h"
 #include "platform/xml.h"
 #include "shared/language.h"
+#include "shared/net/net_log.h"
 #include "shared/print/print_html_view.h"
 #include "shared/programs.h"
 #include "shared/widgets/docking_pane_bar.h"
@@ -107,6 +110,15 @@ CCoursewrightMainFrame::CCoursewrightMainFrame(std::string installRoot)
 CCoursewrightMainFrame::~CCoursewrightMainFrame()
 {
     CloseNetwork();
+    // Sets filed since the window's events last came round are listed
+    // before the frame goes; kept in the teacher's data folder when toc.xml
+    // cannot be written (logged: no box any more).
+    if (m_setFiler)
+        if (const std::optional<std::string> error = m_setFiler->Flush())
+            for (const auto& [peer, payload] : m_unflushedSets) {
+                const std::string kept = KeepReturnedSet(payload, ReturnedSetsKeptFolder(), std::time(nullptr));
+                shared::NetLogWrite("Task set from " + peer + " not listed: " + *error + "; kept as " + kept + "\r\n");
+            }
     RestorePageSetup();
     m_listener.reset();
     // The bars do not own their panes: they go with the frame.

@@ -40,6 +40,8 @@ class CSplashScreen;
 
 namespace coursewright {
 
+class CReturnedSetFiler;
+
 class CCoursewrightApp;
 class CCoursewrightChapterView;
 class CContentFrame;
@@ -249,9 +251,17 @@ public:
     // Command 32889: command 6 with the chosen set's ID to the ticked,
     // connected pupils.
     void OnGetSolution();
+    // Hands a task to the sibling program of `programKind` with `code`
+    // (starting it when it does not run), for a page's task link. A user
+    // hive that cannot be read or written is named to the teacher with what
+    // to do and nothing is started (the program would refuse it); a program
+    // that does not take the task is told once. While one start waits, a
+    // second is not begun: nothing starts programs in a loop.
+    bool LaunchTaskProgram(int programKind, int code, const std::string& text);
     // Files a pupil's returned set under the frame's lock, one set at a
-    // time; a failure shows "erLoadFile" (one network box at a time), the
-    // views are refreshed. `peerName` names the pupil in netlog.log.
+    // time; a failure shows "erLoadFile" (one network box at a time) with
+    // the file in the teacher's data folder that keeps the set; the views
+    // are refreshed. `peerName` names the pupil in netlog.log.
     void OnPupilTasks(const std::string& text, const std::string& peerName);
     // Tests fix the random generator's seed of the sendings.
     void SetTaskSeed(std::optional<unsigned> seed) { m_taskSeed = seed; }
@@ -302,6 +312,19 @@ private:
     std::mutex m_tasksMutex;
     std::optional<unsigned> m_taskSeed;
     bool m_refreshPending = false;
+    bool m_launching = false;  // a task link's program is being started
+    // Returned sets are filed in batches: toc.xml stays loaded while sets
+    // arrive and is written once the window's events come round
+    // (FlushReturnedSets); the sets filed since are kept until then, so a
+    // toc.xml that cannot be written loses none of them.
+    void FlushReturnedSets();
+    // Keeps the sets in the teacher's data folder and tells the teacher
+    // `error` with where they are (one network box at a time).
+    void KeepUnfiledSets(const std::string& error, const std::vector<std::pair<std::string, std::string>>& sets);
+    std::unique_ptr<CReturnedSetFiler> m_setFiler;
+    std::string m_setFilerToc;  // the toc.xml the filer files into
+    std::vector<std::pair<std::string, std::string>> m_unflushedSets;  // peer, payload
+    bool m_setFlushPending = false;
 
     // The pupil network and the pupil list.
     void OnNetworkMessageBox(const std::string& peerName, long long command);

@@ -202,8 +202,16 @@ void CPupilNetListener::RunQueued()
 {
     std::uint64_t count = 0;
     [[maybe_unused]] const ssize_t read = ::read(m_wakeFd, &count, sizeof count);
+    const auto sliceEnd = std::chrono::steady_clock::now() + kQueueSlice;
     // One at a time: a call may open a box whose loop runs the rest.
     for (;;) {
+        if (std::chrono::steady_clock::now() >= sliceEnd) {
+            // The rest after the window's pending events: the descriptor
+            // wakes this again.
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
+            return;
+        }
         std::pair<unsigned, Call> next;
         {
             std::lock_guard lock(m_queueMutex);
@@ -236,7 +244,7 @@ void CPupilNetListener::OnPeerEvent(shared::CNetPeerSocket* peer, int code)
         // Nothing more comes from a connection that failed.
         std::lock_guard lock(m_streamsMutex);
         if (code == shared::NetEvent::Established)
-            m_streams[peer] = std::make_unique<CPupilStream>(name);
+            m_streams[peer] = std::make_unique<Incoming>(name);
         else
             m_streams.erase(peer);
     }
@@ -260,23 +268,41 @@ void CPupilNetListener::OnPeerEvent(shared::CNetPeerSocket* peer, int code)
 
 void CPupilNetListener::OnPeerData(shared::CNetPeerSocket* peer, const std::string& text)
 {
-    CPupilStream* stream = nullptr;
+    Incoming* incoming = nullptr;
     {
         std::lock_guard lock(m_streamsMutex);
-        std::unique_ptr<CPupilStream>& slot = m_streams[peer];
+        std::unique_ptr<Incoming>& slot = m_streams[peer];
         if (!slot)
-            slot = std::make_unique<CPupilStream>(peer->GetAddress());
-        stream = slot.get();
+            slot = std::make_unique<Incoming>(peer->GetAddress());
+        incoming = slot.get();
     }
-    // Only this peer's watcher uses its stream.
-    std::vector<std::string> messages = stream->Append(text);
+    // Only this peer's watcher uses its stream and its bound.
+    std::vector<std::string> messages = incoming->stream.Append(text);
     if (messages.empty())
         return;
     const std::string name = peer->GetAddress();
-    for (std::string& message : messages)
+    for (std::string& message : messages) {
+        if (CommandNumberOf(message) == 5) {
+            if (!incoming->returnedSets.Admit(CReturnedSetLimit::Clock::now())) {
+                // The first of a run is logged at once, the rest counted:
+                // a flood does not turn into a flood of log lines.
+                if (incoming->dropped++ == 0)
+                    shared::NetLogWrite("Task set from " + name + " dropped: more than " +
+                                        std::to_string(CReturnedSetLimit::kPerMinute) +
+                                        " returned within a minute; the next ones are dropped too until the "
+                                        "minute has passed\r\n");
+                continue;
+            }
+        }
+        // The run of drops ends with the next message handed on.
+        if (incoming->dropped > 0) {
+            shared::NetLogWrite(std::to_string(incoming->dropped) + " task sets from " + name + " were dropped\r\n");
+            incoming->dropped = 0;
+        }
         queue([frame = m_frame, name, message = std::move(message)](CPupilNetListener&) {
             frame->ParseNetMessage(name, message);
         });
+    }
 }
 
 bool CPupilNetListener::Start()

@@ -4,11 +4,14 @@
 #include <QApplication>
 #include <QMetaObject>
 
+#include <ctime>
+
 #include "coursewright/app/coursewright_app.h"
 #include "coursewright/app/main_frame.h"
 #include "coursewright/app/pupil_dlg.h"
 #include "coursewright/app/task_dialogs.h"
 #include "coursewright/app/tasks_dlg.h"
+#include "coursewright/lessons/lesson_files.h"
 #include "coursewright/model/teacher_login.h"
 #include "coursewright/net/pupil_messages.h"
 #include "coursewright/tasks/returned_sets.h"
@@ -133,11 +136,27 @@ void CCoursewrightMainFrame::OnPupilTasks(const std::string& text, const std::st
     const shared::CSettings& settings = shared::CSettings::Instance();
     const ReturnedSetPlaces places{m_installRoot, UserFolder(m_installRoot), settings.GetModule()};
     ReturnedSetFiling result;
+    std::optional<std::string> earlierError;
+    std::vector<std::pair<std::string, std::string>> earlierSets;
     {
         // One set at a time; released before any box or refresh.
         const std::lock_guard lock(m_tasksMutex);
-        result = FileReturnedSet(text, places, peerName, [](const std::string& line) { shared::NetLogWrite(line); });
+        if (m_setFiler && m_setFilerToc != places.TocPath()) {
+            // Another teacher's folder: the batch so far is written first.
+            earlierError = m_setFiler->Flush();
+            earlierSets.swap(m_unflushedSets);
+            m_setFiler.reset();
+        }
+        if (!m_setFiler) {
+            m_setFiler = std::make_unique<CReturnedSetFiler>(places);
+            m_setFilerToc = places.TocPath();
+        }
+        result = m_setFiler->File(text, peerName, [](const std::string& line) { shared::NetLogWrite(line); });
+        if (result.outcome == FilingOutcome::Filed)
+            m_unflushedSets.emplace_back(peerName, text);
     }
+    if (earlierError)
+        KeepUnfiledSets(*earlierError, earlierSets);
     if (result.outcome == FilingOutcome::Unreadable) {
         // Named as the pupil list shows the pupil, with the computer.
         std::string pupil;
@@ -149,29 +168,67 @@ void CCoursewrightMainFrame::OnPupilTasks(const std::string& text, const std::st
         TellNetworkFault(peerName, FormatLangText("erTaskSetUnreadable", who));
         return;
     }
-    if (result.outcome == FilingOutcome::Failed) {
-        // Any pupil can cause this: one box at a time, the rest to the log.
-        if (m_netBoxOpen) {
-            shared::NetLogWrite("Task set from " + peerName + " not filed: " + places.TocPath() + "\r\n");
-        } else {
-            m_netBoxOpen = true;
-            DoMessageBox(result.error);
-            m_netBoxOpen = false;
-        }
-    }
+    if (result.outcome == FilingOutcome::Failed)
+        KeepUnfiledSets(result.error, {{peerName, text}});
     if (result.outcome == FilingOutcome::Filed || result.outcome == FilingOutcome::Failed) {
-        // Sets that arrive together refresh the views once.
-        if (!m_refreshPending) {
-            m_refreshPending = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    m_refreshPending = false;
-                    RefreshViews();
-                },
-                Qt::QueuedConnection);
+        // Sets that arrive together are listed in toc.xml and refresh the
+        // views once, when the window's events come round.
+        if (!m_setFlushPending) {
+            m_setFlushPending = true;
+            QMetaObject::invokeMethod(this, [this] { FlushReturnedSets(); }, Qt::QueuedConnection);
         }
     }
+}
+
+void CCoursewrightMainFrame::FlushReturnedSets()
+{
+    m_setFlushPending = false;
+    std::optional<std::string> error;
+    std::vector<std::pair<std::string, std::string>> sets;
+    {
+        const std::lock_guard lock(m_tasksMutex);
+        if (m_setFiler)
+            error = m_setFiler->Flush();
+        sets.swap(m_unflushedSets);
+    }
+    if (error)
+        KeepUnfiledSets(*error, sets);
+    if (!m_refreshPending) {
+        m_refreshPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_refreshPending = false;
+                RefreshViews();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void CCoursewrightMainFrame::KeepUnfiledSets(const std::string& error,
+                                             const std::vector<std::pair<std::string, std::string>>& sets)
+{
+    // The pupils' work stays in the teacher's own data folder.
+    const std::string folder = ReturnedSetsKeptFolder();
+    std::string kept;
+    for (const auto& [peer, payload] : sets) {
+        const std::string path = KeepReturnedSet(payload, folder, std::time(nullptr));
+        shared::NetLogWrite("Task set from " + peer + " not filed: " + error + "; " +
+                            (path.empty() ? "it could not be kept in " + folder : "kept as " + path) + "\r\n");
+        if (!path.empty())
+            kept = kept.empty() ? path : kept;
+    }
+    std::string text = error;
+    if (!kept.empty())
+        text += "\n" + FormatLangText("erReturnedSetKept", sets.size() == 1 ? kept : folder);
+    else if (!sets.empty())
+        text += "\n" + FormatLangText("erReturnedSetNotKept", folder);
+    // Any pupil can cause this: one box at a time, the rest to the log.
+    if (m_netBoxOpen)
+        return;
+    m_netBoxOpen = true;
+    DoMessageBox(text);
+    m_netBoxOpen = false;
 }
 
 }  // namespace coursewright

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "coursewright/net/pupil_protocol.h"
 #include "coursewright/net/pupil_stream.h"
 #include "shared/net/net_peer_socket.h"
 
@@ -138,8 +139,11 @@ public:
     // False when the wake-up descriptor could not be made: nothing could
     // reach the frame.
     bool IsUsable() const { return m_wakeFd >= 0; }
-    // Runs what the watchers queued (the frame's thread).
+    // Runs what the watchers queued (the frame's thread), a slice of
+    // kQueueSlice at a time: the rest waits for the window's next round of
+    // events, so a burst of messages never holds the window.
     void RunQueued();
+    static constexpr std::chrono::milliseconds kQueueSlice{20};
 
 private:
     using Call = std::function<void(CPupilNetListener&)>;
@@ -158,7 +162,15 @@ private:
     std::unique_ptr<shared::CNetPeerSocket> m_server;
     std::atomic<unsigned> m_generation{0};
     std::mutex m_streamsMutex;
-    std::map<shared::CNetPeerSocket*, std::unique_ptr<CPupilStream>> m_streams;
+    // A connection's stream and the bound of the sets it returns, used by
+    // its watcher only.
+    struct Incoming {
+        explicit Incoming(const std::string& name) : stream(name) {}
+        CPupilStream stream;
+        CReturnedSetLimit returnedSets;
+        std::size_t dropped = 0;  // returned sets dropped since the last message handed on
+    };
+    std::map<shared::CNetPeerSocket*, std::unique_ptr<Incoming>> m_streams;
     // Used on the user-interface thread only.
     std::map<shared::CNetPeerSocket*, std::unique_ptr<CPupilSender>> m_senders;
     CConnectionCloser m_closer;

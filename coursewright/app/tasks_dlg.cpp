@@ -1,4 +1,5 @@
 #include "coursewright/app/tasks_dlg.h"
+#include "shared/language.h"
 
 #include <QAction>
 #include <QCursor>
@@ -64,7 +65,11 @@ void CTasksDlg::OnInitDialog()
     const char* headings[] = {"Номер задачі", "Кількість підзадач", "Файл", "Ідентіфікатор"};
     for (int i = 0; i < 4; ++i)
         m_list->InsertColumn(i, QString::fromUtf8(headings[i]), shared::XListAlign::Left, kColumnWidth);
+    const bool tooLarge = shared::IsFileTooLarge(GetTasksDataPath());
     m_document.Load(GetTasksDataPath());
+    if (tooLarge)
+        ShowProgramMessage(shared::FileTooLargeText(GetTasksDataPath()) + "\n" + GetTasksDataPath() + ".bad",
+                           platform::MessageButtons::Ok, this);
     FillList();
 }
 

@@ -115,6 +115,18 @@ void makeFile(const std::string& path, std::string_view text)
     }
 }
 
+// The mode a new file gets from the process's umask, read without changing
+// it: Coursewright's keeps the teachers' group write (0664).
+mode_t NewFileMode()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0)
+            return 0666 & ~static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    return 0644;
+}
+
 // Copies a template beside `to` and links it into place, so the copy never
 // replaces a file and never stands half-written. A missing template, a taken
 // name or a failed copy are passed over in silence.
@@ -131,7 +143,7 @@ void copyTemplate(const std::string& from, const std::string& to)
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
         return;
-    bool written = ::fchmod(fd, 0644) == 0;
+    bool written = ::fchmod(fd, NewFileMode()) == 0;
     for (std::size_t done = 0; written && done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
@@ -162,6 +174,8 @@ std::string FormatFirst(std::string_view text, std::string_view value)
         out.replace(at, 2, value);
     return out;
 }
+
+void KeepTeachersGroupWrite() { ::umask(::umask(0) & ~mode_t{S_IWGRP}); }
 
 std::string FormatLangText(std::string_view key, std::string_view value)
 {
@@ -222,6 +236,10 @@ std::string CTeacherUsers::TeacherFolder(std::string_view category, std::string_
 void CTeacherUsers::Load()
 {
     const std::string path = UsersXmlPath();
+    if (shared::IsFileTooLarge(path)) {
+        m_doc.reset();
+        throw std::runtime_error(shared::FileTooLargeText(path));
+    }
     try {
         m_doc = xml::Document::loadFile(path, xml::LoadOptions{.preserveWhiteSpace = true});
     } catch (const xml::Error&) {
@@ -412,10 +430,11 @@ LoginResult CTeacherUsers::Login(std::string_view typedCategory, std::string_vie
         m_doc.reset();  // what is in memory is no longer what is on disk
         throw;
     }
-    // The login is recorded once users.xml holds it.
+    // The login is recorded once users.xml holds it; a user hive that takes
+    // no write is named (the programs the teacher starts read the login there).
     const shared::CSettings& settings = shared::CSettings::Instance();
-    settings.SetUserPersonified(true);
-    settings.SetUser(result.category, result.name);
+    if (settings.SetUserPersonified(true) != 0 || settings.SetUser(result.category, result.name) != 0)
+        throw std::runtime_error(shared::UserHiveFaultText("erUserHive"));
     return result;
 }
 

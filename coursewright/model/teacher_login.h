@@ -32,6 +32,13 @@ std::string FormatFirst(std::string_view text, std::string_view value);
 // The language text under `key` formatted with `value`.
 std::string FormatLangText(std::string_view key, std::string_view value);
 
+// What a teacher makes in the teachers' library stays writable for the
+// school's teachers' group, whose folders pass the group on (setgid):
+// another teacher of the class adds a folder beside this one and rewrites
+// the shared lists. Clears group write from the process's umask; called at
+// the program's start.
+void KeepTeachersGroupWrite();
+
 // Blanks (space, tab, line breaks) removed from both ends.
 std::string TrimBlanks(std::string_view text);
 // The key of the message that refuses a category or teacher name (already

@@ -32,6 +32,26 @@ std::optional<std::string_view> partBetween(std::string_view text, std::string_v
 
 }  // namespace
 
+std::optional<long long> CommandNumberOf(std::string_view message)
+{
+    if (message.substr(0, kCmdOpen.size()) != kCmdOpen)
+        return std::nullopt;
+    const std::size_t close = message.find(kCmdClose, kCmdOpen.size());
+    if (close == npos)
+        return std::nullopt;
+    return platform::text::leadingInt(message.substr(kCmdOpen.size(), close - kCmdOpen.size()));
+}
+
+bool CReturnedSetLimit::Admit(Clock::time_point now)
+{
+    while (!m_admitted.empty() && now - m_admitted.front() >= std::chrono::minutes(1))
+        m_admitted.pop_front();
+    if (m_admitted.size() >= kPerMinute)
+        return false;
+    m_admitted.push_back(now);
+    return true;
+}
+
 PupilMessage ParseNetMessage(std::string_view message)
 {
     PupilMessage result;

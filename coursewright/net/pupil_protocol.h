@@ -2,6 +2,8 @@
 // What a pupil's computer sends, read: the command of a whole message and its
 // payload, the pupil's identity, and the rows of the pupil list those
 // readings fill. Texts are UTF-8 (the stream has converted them).
+#include <chrono>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +34,26 @@ struct PupilMessage {
 // Reads one whole message: "<cmdID>" at its very start, the number, the
 // first "</cmdID>". A command 5 without "<data>" ... "</data>" is malformed.
 PupilMessage ParseNetMessage(std::string_view message);
+
+// The command number of a message as ParseNetMessage reads it, without
+// taking its payload; none when it does not begin with "<cmdID>" and its end.
+std::optional<long long> CommandNumberOf(std::string_view message);
+
+// How many returned sets (command 5) one pupil connection may hand on
+// within a minute: a lesson returns a few, so the bound lies far above it; a
+// connection past it has the rest dropped (one connection once froze the
+// teacher's window with thousands). One object per connection, used by one
+// thread at a time.
+class CReturnedSetLimit {
+public:
+    static constexpr std::size_t kPerMinute = 120;
+    using Clock = std::chrono::steady_clock;
+    // True when a set arriving at `now` is within the bound; it then counts.
+    bool Admit(Clock::time_point now);
+
+private:
+    std::deque<Clock::time_point> m_admitted;  // within the last minute, oldest first
+};
 
 struct PupilIdentity {
     std::string className;

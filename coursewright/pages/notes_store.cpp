@@ -7,6 +7,7 @@
 
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "shared/language.h"
 
 namespace coursewright {
 
@@ -54,6 +55,11 @@ CNotesStore::LoadResult CNotesStore::Load(const std::string& path)
     std::error_code error;
     if (!std::filesystem::exists(path, error))
         return LoadResult::Missing;
+    // Past the bound it is not read, and set aside whole as one that does not load.
+    if (shared::IsFileTooLarge(path)) {
+        std::filesystem::rename(path, path + ".bad", error);
+        return LoadResult::Malformed;
+    }
     try {
         xml::Document loaded = xml::Document::loadFile(path, {.preserveWhiteSpace = true});
         if (loaded.root() && loaded.root()->name() == "NOTES") {

@@ -1,7 +1,11 @@
 #include "coursewright/tasks/returned_sets.h"
 
 #include <algorithm>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
@@ -30,40 +34,14 @@ bool IsSetNumber(std::string_view id)
     return true;
 }
 
-// The THEME titled `title` among the THEMES children of `parent`, made
-// (with its empty THEMES) when there is none.
-xml::Node ChildTheme(const xml::Document& toc, const xml::Node& parent, const std::string& title)
-{
-    std::optional<xml::Node> themes = xml::selectSingle(parent, "THEMES");
-    if (!themes)
-        themes = parent.appendChild(toc.createElement("THEMES"));
-    if (const std::optional<xml::Node> found = xml::selectSingle(*themes, "THEME[@title = $t]", {{"t", title}}))
-        return *found;
-    const xml::Node theme = themes->appendChild(toc.createElement("THEME"));
-    theme.setAttribute("title", title);
-    theme.appendChild(toc.createElement("THEMES"));
-    return theme;
-}
-
-// The set's theme among the themes right below the root, where every set's
-// theme is made: a class or pupil theme deeper down that bears the set's
-// name is not the set's, and filing there would nest one set in another.
-xml::Node SetTheme(const xml::Document& toc, const xml::Node& root, const std::string& title)
-{
-    if (const std::optional<xml::Node> found = xml::selectSingle(root, "THEME[@title = $t]", {{"t", title}}))
-        return *found;
-    const xml::Node theme = root.appendChild(toc.createElement("THEME"));
-    theme.setAttribute("title", title);
-    theme.appendChild(toc.createElement("THEMES"));
-    return theme;
-}
-
 enum class WriteResult { Written, Exists, Failed };
 
 // Creates the file (never replacing one, never through a link) and writes it whole.
 WriteResult WriteNewFile(const std::string& path, std::string_view text)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // The teacher's umask decides who else may write it (a school's
+    // teachers' group keeps group write).
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno == EEXIST ? WriteResult::Exists : WriteResult::Failed;
     std::size_t written = 0;
@@ -100,6 +78,15 @@ std::size_t CharacterLength(std::string_view text, std::size_t i)
     return std::min(length, text.size() - i);
 }
 
+// The text cut to `count` characters (UTF-8 kept whole).
+std::string FirstCharacters(std::string_view text, std::size_t count)
+{
+    std::size_t end = 0;
+    for (std::size_t characters = 0; end < text.size() && characters < count; ++characters)
+        end += CharacterLength(text, end);
+    return std::string(text.substr(0, end));
+}
+
 }  // namespace
 
 std::string SafeNamePart(std::string_view text)
@@ -125,10 +112,7 @@ std::string SafeNamePart(std::string_view text)
 
 std::string ListedText(std::string_view text)
 {
-    std::size_t end = 0;
-    for (std::size_t characters = 0; end < text.size() && characters < kMaxListedTextLength; ++characters)
-        end += CharacterLength(text, end);
-    return std::string(text.substr(0, end));
+    return FirstCharacters(text, kMaxListedTextLength);
 }
 
 bool IsTaskFileListed(const xml::Node& node, const std::string& file)
@@ -147,8 +131,96 @@ std::size_t CountTaskTags(std::string_view text)
     return count;
 }
 
-ReturnedSetFiling FileReturnedSet(std::string_view payload, const ReturnedSetPlaces& places, std::string_view peer,
-                             const std::function<void(const std::string&)>& log)
+struct CReturnedSetFiler::Batch {
+    platform::xml::Document toc;
+    std::optional<platform::xml::Node> root;
+    std::map<std::string, std::string> setNames;  // themes.xml: TasksID -> name
+    // The themes below a theme (or the root), by title, the first of a title
+    // as XPath finds it; made when the theme is first used in the batch.
+    struct Themes {
+        platform::xml::Node container;  // THEMES, or the root for the sets
+        std::unordered_map<std::string, platform::xml::Node> byTitle;
+    };
+    std::unordered_map<std::string, Themes> themes;          // by the theme's key
+    std::unordered_map<std::string, std::unordered_set<std::string>> listed;  // pupil theme key -> files
+    std::unordered_map<std::string, int> nextSuffix;          // pupil folder + num -> first k to try
+    bool changed = false;
+};
+
+CReturnedSetFiler::CReturnedSetFiler(ReturnedSetPlaces places) : m_places(std::move(places)) {}
+
+CReturnedSetFiler::~CReturnedSetFiler() = default;
+
+bool CReturnedSetFiler::Pending() const { return m_batch && m_batch->changed; }
+
+std::string CReturnedSetFiler::FailureText(const std::string& writing) const
+{
+    const std::string tocPath = m_places.TocPath();
+    std::string folder = platform::paths::folderRefusingWrite(writing);
+    if (folder.empty())
+        folder = platform::paths::folderRefusingWrite(tocPath);
+    return folder.empty() ? FormatLangText("erLoadFile", tocPath) : shared::NoWriteAccessText(folder);
+}
+
+bool CReturnedSetFiler::Begin()
+{
+    if (m_batch)
+        return true;
+    auto batch = std::make_unique<Batch>();
+    try {
+        batch->toc = xml::Document::loadFile(m_places.TocPath());
+    } catch (const xml::Error&) {
+        return false;
+    }
+    const std::optional<xml::Node> root = batch->toc.root();
+    if (!root)
+        return false;
+    batch->root = root;
+    // A themes.xml that cannot be read is one without the set: an empty title.
+    try {
+        const xml::Document themes = xml::Document::loadFile(m_places.ThemesPath());
+        for (const xml::Node& record : xml::selectList(themes.node(), "//Themes//Task[@ID]")) {
+            const std::string id = record.attribute("ID").value_or("");
+            batch->setNames.emplace(id, record.attribute("name").value_or(""));
+        }
+    } catch (const xml::Error&) {
+    }
+    m_batch = std::move(batch);
+    return true;
+}
+
+// The THEME titled `title` among the themes of the theme keyed `parentKey`
+// (its THEMES child; the root's own children for the sets), made with its
+// empty THEMES when there is none.
+xml::Node CReturnedSetFiler::Theme(const std::string& parentKey, const xml::Node& parent, const std::string& title,
+                                   bool atRoot)
+{
+    Batch& batch = *m_batch;
+    auto found = batch.themes.find(parentKey);
+    if (found == batch.themes.end()) {
+        Batch::Themes themes{parent, {}};
+        if (!atRoot) {
+            std::optional<xml::Node> container = xml::selectSingle(parent, "THEMES");
+            if (!container)
+                container = parent.appendChild(batch.toc.createElement("THEMES"));
+            themes.container = *container;
+        }
+        for (const xml::Node& child : themes.container.children())
+            if (child.name() == "THEME")
+                themes.byTitle.emplace(child.attribute("title").value_or(""), child);
+        found = batch.themes.emplace(parentKey, std::move(themes)).first;
+    }
+    if (const auto known = found->second.byTitle.find(title); known != found->second.byTitle.end())
+        return known->second;
+    const xml::Node theme = found->second.container.appendChild(batch.toc.createElement("THEME"));
+    theme.setAttribute("title", title);
+    theme.appendChild(batch.toc.createElement("THEMES"));
+    found->second.byTitle.emplace(title, theme);
+    return theme;
+}
+
+ReturnedSetFiling CReturnedSetFiler::File(std::string_view payload, std::string_view peer,
+                                          const std::function<void(const std::string&)>& log)
 {
     ReturnedSetFiling result;
     const auto refuse = [&](std::size_t count) {
@@ -185,44 +257,27 @@ ReturnedSetFiling FileReturnedSet(std::string_view payload, const ReturnedSetPla
     const std::string userName = tasksNode->attribute("UserName").value_or("");
     const std::string classTitle = ListedText(className);
     const std::string userTitle = ListedText(userName);
-    const std::string tocPath = places.TocPath();
     // The file being written when a write fails: a folder the teacher may
     // not write is named to the teacher, else toc.xml as unreadable.
-    std::string writing = tocPath;
+    std::string writing = m_places.TocPath();
     const auto fail = [&] {
         result.outcome = FilingOutcome::Failed;
-        std::string folder = platform::paths::folderRefusingWrite(writing);
-        if (folder.empty())
-            folder = platform::paths::folderRefusingWrite(tocPath);
-        result.error = folder.empty() ? FormatLangText("erLoadFile", tocPath) : shared::NoWriteAccessText(folder);
+        result.error = FailureText(writing);
         return result;
     };
-
-    xml::Document toc;
-    try {
-        toc = xml::Document::loadFile(tocPath);
-    } catch (const xml::Error&) {
+    if (!Begin())
         return fail();
-    }
-    const std::optional<xml::Node> tocRoot = toc.root();
-    if (!tocRoot)
-        return fail();
-    // A themes.xml that cannot be read is one without the set: an empty title.
+    Batch& batch = *m_batch;
     std::string setName;
-    try {
-        const xml::Document themes = xml::Document::loadFile(places.ThemesPath());
-        if (const std::optional<xml::Node> record =
-                xml::selectSingle(themes.node(), "//Themes//Task[@ID = $id]", {{"id", setId}}))
-            setName = record->attribute("name").value_or("");
-    } catch (const xml::Error&) {
-    }
+    if (const auto named = batch.setNames.find(setId); named != batch.setNames.end())
+        setName = named->second;
 
     std::error_code error;
-    const fs::path kr = fs::weakly_canonical(places.KrFolder(), error);
+    const fs::path kr = fs::weakly_canonical(m_places.KrFolder(), error);
     if (error)
         return fail();
     const std::string pupilFolder =
-        places.KrFolder() + setId + "/" + SafeNamePart(className) + "/" + SafeNamePart(userName) + "/";
+        m_places.KrFolder() + setId + "/" + SafeNamePart(className) + "/" + SafeNamePart(userName) + "/";
     if (!LiesBelow(pupilFolder, kr))
         return fail();
     writing = pupilFolder + "task.xml";
@@ -231,52 +286,126 @@ ReturnedSetFiling FileReturnedSet(std::string_view payload, const ReturnedSetPla
         return fail();
 
     try {
-        const xml::Node pupilTheme =
-            ChildTheme(toc, ChildTheme(toc, SetTheme(toc, *tocRoot, setName), classTitle), userTitle);
+        // Keys of the themes: their titles from the root, each ended by a NUL.
+        const std::string setKey = setName + '\0';
+        const std::string classKey = setKey + classTitle + '\0';
+        const std::string pupilKey = classKey + userTitle + '\0';
+        const xml::Node setTheme = Theme(std::string(), *batch.root, setName, true);
+        const xml::Node classTheme = Theme(setKey, setTheme, classTitle, false);
+        const xml::Node pupilTheme = Theme(classKey, classTheme, userTitle, false);
         xml::Node pupilThemes = *xml::selectSingle(pupilTheme, "THEMES");
+        auto listed = batch.listed.find(pupilKey);
+        if (listed == batch.listed.end()) {
+            std::unordered_set<std::string> files;
+            for (const xml::Node& entry : xml::selectList(pupilTheme, ".//TASK[@file]"))
+                files.insert(*entry.attribute("file"));
+            listed = batch.listed.emplace(pupilKey, std::move(files)).first;
+        }
         for (const xml::Node& task : tasks) {
             const std::string sentNum = task.attribute("num").value_or("");
             const std::string fileNum = SafeNamePart(sentNum);
             const std::string listedNum = ListedText(sentNum);
-            std::string num = listedNum;
-            std::string name = "task" + fileNum + ".xml";
             const std::string text = std::string(kReturnedTaskPrologue) + ElementXml(task);
-            for (int k = 1;; ++k) {
-                std::string relative = shared::MakeRelativePath(pupilFolder + name, places.installRoot);
+            // Names below the first free one stay taken while the batch
+            // lasts: the search goes on from there.
+            int& next = batch.nextSuffix[pupilKey + pupilFolder + fileNum];
+            for (int k = next;; ++k) {
+                std::string num = listedNum;
+                std::string name = "task" + fileNum + ".xml";
+                if (k > 0) {
+                    char suffix[16];
+                    std::snprintf(suffix, sizeof suffix, ".%d", k);
+                    num = listedNum + suffix;
+                    name = "task" + fileNum + suffix + ".xml";
+                }
+                std::string relative = shared::MakeRelativePath(pupilFolder + name, m_places.installRoot);
                 if (relative.empty())
                     relative = pupilFolder + name;
-                if (!IsTaskFileListed(pupilTheme, relative)) {
-                    writing = pupilFolder + name;
-                    const WriteResult written = WriteNewFile(pupilFolder + name, text);
-                    if (written == WriteResult::Failed)
-                        return fail();
-                    if (written == WriteResult::Written) {
-                        const xml::Node entry = pupilThemes.appendChild(toc.createElement("TASK"));
-                        entry.setAttribute("file", relative);
-                        entry.setAttribute("title", ListedText(task.attribute("title").value_or("")));
-                        entry.setAttribute("num", num);
-                        result.files.push_back(relative);
-                        writing = tocPath;
-                        // Saved after every task, so the tasks filed stay listed
-                        // whatever stops the rest of the set; the set's end
-                        // waits for the disk.
-                        toc.save(tocPath, xml::Document::SaveMode::Unsynced);
-                        break;
-                    }
-                }
-                char suffix[16];
-                std::snprintf(suffix, sizeof suffix, ".%d", k);
-                num = listedNum + suffix;
-                name = "task" + fileNum + suffix + ".xml";
+                if (listed->second.count(relative) != 0)
+                    continue;
+                writing = pupilFolder + name;
+                const WriteResult written = WriteNewFile(pupilFolder + name, text);
+                if (written == WriteResult::Failed)
+                    return fail();
+                if (written == WriteResult::Exists)
+                    continue;
+                // The file is on disk before its entry is listed.
+                const xml::Node entry = pupilThemes.appendChild(batch.toc.createElement("TASK"));
+                entry.setAttribute("file", relative);
+                entry.setAttribute("title", ListedText(task.attribute("title").value_or("")));
+                entry.setAttribute("num", num);
+                listed->second.insert(relative);
+                result.files.push_back(relative);
+                batch.changed = true;
+                next = k + 1;
+                break;
             }
         }
-        // The whole set's listing waits for the disk once, at its end.
-        if (!result.files.empty())
-            toc.save(tocPath);
     } catch (const xml::Error&) {
         return fail();
     }
     result.outcome = FilingOutcome::Filed;
+    return result;
+}
+
+std::optional<std::string> CReturnedSetFiler::Flush()
+{
+    std::unique_ptr<Batch> batch = std::move(m_batch);
+    if (!batch || !batch->changed)
+        return std::nullopt;
+    try {
+        batch->toc.save(m_places.TocPath());
+    } catch (const xml::Error&) {
+        return FailureText(m_places.TocPath());
+    }
+    return std::nullopt;
+}
+
+std::string KeepReturnedSet(std::string_view payload, const std::string& folder, std::time_t when)
+{
+    if (!platform::paths::makeUserFolder(folder))
+        return {};
+    // Named after the set, class and pupil where the payload reads.
+    std::string label;
+    try {
+        const xml::Document set = xml::Document::loadText(payload);
+        if (const std::optional<xml::Node> tasks = set.root()) {
+            for (const char* attribute : {"TasksID", "ClassName", "UserName"})
+                if (const std::optional<std::string> value = tasks->attribute(attribute); value && !value->empty())
+                    label += " " + SafeNamePart(FirstCharacters(*value, 32));
+        }
+    } catch (const xml::Error&) {
+    }
+    std::tm local {};
+    ::localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, " %Y-%m-%d %H-%M-%S", &local);
+    const std::string stem = folder + "Задачі учня" + label + stamp;
+    const std::string text =
+        payload.substr(0, 5) == "<?xml" ? std::string(payload) : "<?xml version=\"1.0\"?>" + std::string(payload);
+    for (int n = 1; n < 1000; ++n) {
+        const std::string path = stem + (n == 1 ? std::string() : " (" + std::to_string(n) + ")") + ".xml";
+        const WriteResult written = WriteNewFile(path, text);
+        if (written == WriteResult::Written)
+            return path;
+        if (written == WriteResult::Failed)
+            return {};
+    }
+    return {};
+}
+
+std::string ReturnedSetsKeptFolder() { return platform::paths::userDataFolder() + "coursewright/Повернені задачі/"; }
+
+ReturnedSetFiling FileReturnedSet(std::string_view payload, const ReturnedSetPlaces& places, std::string_view peer,
+                             const std::function<void(const std::string&)>& log)
+{
+    CReturnedSetFiler filer(places);
+    ReturnedSetFiling result = filer.File(payload, peer, log);
+    // Tasks filed before a failure stay filed.
+    if (const std::optional<std::string> error = filer.Flush(); error && result.outcome != FilingOutcome::Failed) {
+        result.outcome = FilingOutcome::Failed;
+        result.error = *error;
+    }
     return result;
 }
 

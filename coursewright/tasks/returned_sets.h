@@ -7,7 +7,9 @@
 // kr folder: the set's number must be one to five digits, the class, pupil
 // and task numbers become safe folder and file names, and a set of more than
 // kMaxReturnedTasks tasks is refused whole before anything is made.
+#include <ctime>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,7 +65,50 @@ std::string ListedText(std::string_view text);
 // True when some TASK below the node has the file attribute `file`.
 bool IsTaskFileListed(const platform::xml::Node& node, const std::string& file);
 
-// Files the payload of a pupil's command 5. `log` takes the lines for
+// Files returned sets one after another with the kr folder's toc.xml kept
+// loaded (with an index of its themes and of each pupil's files): every
+// task's file is written before its entry, and toc.xml is written by Flush,
+// once for a batch of sets. After a Flush the files are those that filing
+// each set alone, saving toc.xml after every task, gives. A toc.xml or
+// themes.xml changed by others is read again at the first set after a Flush.
+class CReturnedSetFiler {
+public:
+    explicit CReturnedSetFiler(ReturnedSetPlaces places);
+    ~CReturnedSetFiler();
+    CReturnedSetFiler(const CReturnedSetFiler&) = delete;
+    CReturnedSetFiler& operator=(const CReturnedSetFiler&) = delete;
+
+    // Files the payload of a pupil's command 5. `log` takes the lines for
+    // netlog.log (dropped and refused sets), naming the peer.
+    ReturnedSetFiling File(std::string_view payload, std::string_view peer,
+                           const std::function<void(const std::string&)>& log);
+    // Writes toc.xml when sets were filed since the last Flush; the
+    // teacher's text when it cannot be written (the batch's entries are not
+    // listed then, their files stay).
+    std::optional<std::string> Flush();
+    // Sets filed and not yet listed in toc.xml on disk.
+    bool Pending() const;
+
+private:
+    struct Batch;
+    bool Begin();
+    platform::xml::Node Theme(const std::string& parentKey, const platform::xml::Node& parent,
+                              const std::string& title, bool atRoot);
+    std::string FailureText(const std::string& writing) const;
+
+    ReturnedSetPlaces m_places;
+    std::unique_ptr<Batch> m_batch;
+};
+
+// Keeps a returned set the kr folder could not take, as the pupil sent it,
+// in `folder` (made for the user alone when missing): a new file named
+// after the set's number, class and pupil where they read, and the time,
+// never replacing one. Its path; empty when it could not be written.
+std::string KeepReturnedSet(std::string_view payload, const std::string& folder, std::time_t when);
+// Where the frame keeps them: the teacher's working folder + "Повернені задачі/".
+std::string ReturnedSetsKeptFolder();
+
+// Files the payload of a pupil's command 5 alone (a filer flushed at once). `log` takes the lines for
 // netlog.log (dropped and refused sets), naming the peer.
 ReturnedSetFiling FileReturnedSet(std::string_view payload, const ReturnedSetPlaces& places, std::string_view peer,
                              const std::function<void(const std::string&)>& log);

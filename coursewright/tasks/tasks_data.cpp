@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/text.h"
+#include "shared/language.h"
 
 namespace coursewright {
 
@@ -73,6 +74,13 @@ TaskListRow MakeTaskListRow(std::string id, std::string taskNum, std::string fil
 bool CTasksDocument::Load(const std::string& path)
 {
     m_path = path;
+    // Past the bound it is not read: set aside whole, the list starts anew.
+    if (shared::IsFileTooLarge(path)) {
+        std::error_code error;
+        std::filesystem::rename(path, path + ".bad", error);
+        m_document = xml::Document();
+        return false;
+    }
     try {
         m_document = xml::Document::loadFile(path);
         return true;

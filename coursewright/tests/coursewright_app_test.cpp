@@ -12,6 +12,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
+#include <csignal>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,7 +28,10 @@
 #include "coursewright/model/teacher_login.h"
 #include "coursewright/tests/stage_root.h"
 #include "shared/widgets/auto_complete_combo.h"
+#include "platform/html/page_setup.h"
 #include "platform/ipc/ipc.h"
+#include "platform/shell.h"
+#include "shared/launcher.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
 #include "shared/language.h"
@@ -244,6 +250,128 @@ TEST_F(AppStart, TeacherLogsInAndTheFrameStands)
     EXPECT_FALSE(settings.IsTeacher());
     EXPECT_FALSE(settings.IsUserPersonified());
     EXPECT_TRUE(platform::ipc::NamedMutex(kInstanceMutexName).owned());
+}
+
+// What the start reads whole and cannot take stops it with the file named:
+// a user hive cut short or past its bound (with what to do, before anything
+// is recorded), a language file or a teachers' list past 16 MiB. Nothing is
+// rewritten. Damaged while the frame runs, a page's task link names the hive
+// and starts nothing, however often it is followed; a program that does not
+// start is told once per link followed, each time started once.
+TEST_F(AppStart, WhatTheStartCannotReadIsNamedAndNoProgramStartsInALoop)
+{
+    const std::string hivePath = platform::registry::hivePath(Hive::User);
+    const auto damage = [&] {
+        std::ofstream(hivePath, std::ios::app) << "\"userClass\"=\"7-";
+        return testsupport::readFile(hivePath);
+    };
+    const std::string big(17u << 20, ' ');
+    struct Case {
+        const char* what;
+        std::string file;
+        std::function<void()> make;
+        std::string said;  // in the message besides the file's path
+    };
+    const std::string lang = root->path() + "kernel/data/lang/ua/coursewright.lng";
+    const std::string users = root->path() + "users/teachers/users.xml";
+    const Case cases[] = {
+        {"a cut user hive", hivePath, [&] { damage(); }, "перейменуйте або вилучіть цей файл"},
+        {"a user hive past 16 MiB", hivePath,
+         [&] { std::ofstream(hivePath, std::ios::app) << "; " << big << "\n"; }, "перейменуйте або вилучіть цей файл"},
+        {"a teachers' list past 16 MiB", users,
+         [&] { std::ofstream(users, std::ios::app) << "<!--" << big << "-->"; }, "завеликий"},
+        {"a language file past 16 MiB", lang,
+         [&] {
+             const std::string text = testsupport::readFile(lang);
+             fs::remove(root->path() + "kernel/data/lang");
+             fs::create_directories(root->path() + "kernel/data/lang/ua");
+             std::ofstream(lang) << text.substr(0, text.rfind("</lang>")) << "<!--" << big << "--></lang>";
+         },
+         "завеликий"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(hivePath);
+        settings.SetPupil();
+        c.make();
+        const std::string before = testsupport::readFile(c.file);
+        bool shown = false;
+        answerLogin("Математика", "Олена Коваль", &shown);
+        {
+            CCoursewrightApp app;
+            EXPECT_EQ(app.InitInstance(), 1);
+            EXPECT_EQ(app.Frame(), nullptr);
+        }
+        QTest::qWait(300);
+        ASSERT_FALSE(messages.messages.empty());
+        const std::string& text = messages.messages.back().text;
+        EXPECT_NE(text.find(c.file), std::string::npos) << text;
+        EXPECT_NE(text.find(c.said), std::string::npos) << text;
+        EXPECT_TRUE(testsupport::readFile(c.file) == before);
+        messages.messages.clear();
+    }
+    fs::remove(hivePath);
+    fs::remove(users);
+    fs::copy_file(std::string(STAGE_DIR) + "/users/teachers/users.xml", users);
+    fs::remove_all(root->path() + "kernel/data/lang");
+    fs::create_directory_symlink(std::string(STAGE_DIR) + "/kernel/data/lang", root->path() + "kernel/data/lang");
+
+    bool shown = false;
+    CCoursewrightApp app;
+    answerLogin("Математика", "Олена Коваль", &shown);
+    ASSERT_EQ(app.InitInstance(), std::nullopt);
+    ASSERT_NE(app.Frame(), nullptr);
+    platform::shell::Recorder starts;
+    platform::shell::setRecorder(&starts);
+    shared::CProgramLauncher::Instance().SetStartLimit(std::chrono::milliseconds(300));
+    damage();
+    for (int click = 0; click < 3; ++click)
+        EXPECT_FALSE(app.Frame()->LaunchTaskProgram(1, 3, "<TASK id=\"1\"/>"));
+    EXPECT_TRUE(starts.calls.empty());
+    ASSERT_EQ(messages.messages.size(), 3u);
+    for (const platform::MessageRecord& message : messages.messages)
+        EXPECT_NE(message.text.find(hivePath), std::string::npos) << message.text;
+    messages.messages.clear();
+
+    // A whole hive again, and a Stepwell that never comes up.
+    fs::remove(hivePath);
+    starts.result = false;
+    for (int click = 0; click < 2; ++click)
+        EXPECT_FALSE(app.Frame()->LaunchTaskProgram(1, 3, "<TASK id=\"1\"/>"));
+    EXPECT_EQ(starts.calls.size(), 2u);
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[0].text.find("Задачу не передано програмі Stepwell"), 0u) << messages.messages[0].text;
+    platform::shell::setRecorder(nullptr);
+    shared::CProgramLauncher::Instance().SetStartLimit(std::chrono::milliseconds(10000));
+}
+
+// The session's end (SIGTERM) ends the program through its loop as a close
+// does: the user's own page-setup header and footer come back into the
+// user hive, the login is given up.
+TEST_F(AppStart, TheSessionsEndGivesTheUsersPageSetupBack)
+{
+    using namespace platform::registry;
+    const std::string key = platform::html::kPageSetupKey;
+    ASSERT_EQ(writeString(Hive::User, key, "header", "Мій &w"), 0);
+    ASSERT_EQ(writeString(Hive::User, key, "footer", "стор. &p"), 0);
+    bool shown = false;
+    {
+        CCoursewrightApp app;
+        answerLogin("Математика", "Олена Коваль", &shown);
+        ASSERT_EQ(app.InitInstance(), std::nullopt);
+        ASSERT_NE(app.Frame(), nullptr);
+        EXPECT_EQ(readString(Hive::User, key, "header"), "&w");
+        EndOnSessionSignals();
+        QTimer::singleShot(300, [] { ::kill(::getpid(), SIGTERM); });
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(QApplication::exec(), 0);
+        EXPECT_LT(clock.elapsed(), 5000);
+    }
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(readString(Hive::User, key, "header"), "Мій &w");
+    EXPECT_EQ(readString(Hive::User, key, "footer"), "стор. &p");
+    EXPECT_FALSE(settings.IsUserPersonified());
 }
 
 TEST_F(AppStart, WithoutTheTeacherVariantThePupilsSheetStays)

@@ -32,6 +32,7 @@
 #include "coursewright/app/task_dialogs.h"
 #include "coursewright/app/tasks_dlg.h"
 #include "coursewright/model/teacher_login.h"
+#include "coursewright/net/pupil_protocol.h"
 #include "coursewright/tasks/returned_sets.h"
 #include "coursewright/tests/modal_steps.h"
 #include "coursewright/tests/pupil_sim/pupil_sim.h"
@@ -575,7 +576,16 @@ TEST_F(TasksNet, AnUnreadableTocIsShownOnceAndTheNextSetStillFiles)
     pupils[0]->Send(pupil_sim::ReturnedSetMessage("5", "7-А", "Учень 2", "<TASK num=\"1\" title=\"t\"/>"));
     ASSERT_TRUE(waitFor([&] { return !texts().empty(); }));
     ASSERT_EQ(texts().size(), 1u);
-    EXPECT_EQ(texts()[0].text, "Не вдалося завантажити файл " + places.TocPath() + ".");
+    // The set is kept in the teacher's own data folder, named in the box.
+    const std::string prefix = "Не вдалося завантажити файл " + places.TocPath() + ".\n" +
+                               "Роботу, яку повернув учень, збережено тут, щоб її не втратити:\n";
+    ASSERT_EQ(texts()[0].text.rfind(prefix, 0), 0u) << texts()[0].text;
+    const std::string kept = texts()[0].text.substr(prefix.size());
+    EXPECT_EQ(kept.rfind(ReturnedSetsKeptFolder() + "Задачі учня 5 7-А Учень 2 ", 0), 0u) << kept;
+    EXPECT_EQ(testsupport::readFile(kept),
+              "<?xml version=\"1.0\"?><TASKS fromTeacher=\"1\" TasksID=\"5\" ClassName=\"7-А\" UserName=\"Учень 2\">"
+              "<TASK num=\"1\" title=\"t\"/></TASKS>");
+    EXPECT_EQ(testsupport::readFile(places.TocPath()), "<TOC>");
     writeToc("<?xml version=\"1.0\"?><TOC></TOC>");
     pupils[0]->Send(pupil_sim::ReturnedSetMessage("5", "7-А", "Учень 2", "<TASK num=\"1\" title=\"t\"/>"));
     ASSERT_TRUE(waitFor([&] { return count("//TASK") == 1; }));
@@ -612,6 +622,51 @@ TEST_F(TasksNet, SixtyPupilsReturnTheirSetsAtOnce)
     for (const auto& entry : fs::recursive_directory_iterator(places.KrFolder() + "12"))
         files += entry.is_regular_file();
     EXPECT_EQ(files, 300u);
+}
+
+// One connection returning 3,000 sets nobody asked for: the first
+// kPerMinute are filed, the rest dropped and logged with the address, and
+// the window keeps its timer within 100 ms of its own work meanwhile.
+TEST_F(TasksNet, AFloodOfReturnedSetsFromOneConnectionNeverHoldsTheWindow)
+{
+    connect(script(2));
+    ASSERT_TRUE(waitFor([&] { return identified(2); }));
+    std::string flood;
+    for (int k = 0; k < 3000; ++k)
+        flood += pupil_sim::ReturnedSetMessage(std::to_string(k % 100), "7-А", "Учень 2",
+                                               "<TASK num=\"1\" title=\"t\"><CONDITION/></TASK>");
+    // After the flood, a new identity: once it shows, the flood was read.
+    flood += pupil_sim::IdentityMessage("7-А", "Учень Другий");
+    const auto renamed = [&] {
+        return frame->pupilDlg()->GetPupilText(rowOf("Pc-2"), CPupilDlg::ColName) == "Учень Другий";
+    };
+    WindowLateness window;
+    window.start();
+    std::thread sender([&] { pupils[0]->Send(flood); });
+    const bool read = window.runUntil(renamed, 60000);
+    sender.join();
+    // The last batch listed in toc.xml.
+    const bool listed = window.runUntil([&] { return count("//TASK") == CReturnedSetLimit::kPerMinute; }, 30000);
+    window.runUntil([] { return false; }, 300);
+    window.stop();
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(listed);
+    std::printf("The window kept its timer waiting at most %lld ms by its own work; ticks came up to %lld ms "
+                "late by the clock%s\n",
+                static_cast<long long>(window.own()), static_cast<long long>(window.byTheClock()),
+                window.knowsRunQueueWaits() ? "" : " (no run-queue times here)");
+    EXPECT_LT(window.own(), 100) << "the window was held up";
+    EXPECT_EQ(count("//TASK"), CReturnedSetLimit::kPerMinute);
+    std::size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(places.KrFolder()))
+        files += entry.is_regular_file() && entry.path().filename() != "toc.xml";
+    EXPECT_EQ(files, CReturnedSetLimit::kPerMinute);
+    // The log may have turned over meanwhile (the received texts go there
+    // too): both files. The run of drops is summed up at the next message.
+    const std::string log = testsupport::readFile(netLogPath() + ".1") + testsupport::readFile(netLogPath());
+    EXPECT_NE(log.find(std::to_string(3000 - CReturnedSetLimit::kPerMinute) + " task sets from Pc-2 were dropped"),
+              std::string::npos);
+    EXPECT_TRUE(texts().empty());
 }
 
 // Five pupils who stopped reading hold up neither the window nor the others:

@@ -266,17 +266,16 @@ void CCoursewrightChapterView::OnTaskLink(const std::string& argument)
     if (!link || std::none_of(std::begin(kTargets), std::end(kTargets),
                               [&](const char* target) { return link->target == target; }))
         return;
-    auto& launcher = shared::CProgramLauncher::Instance();
     const std::string& target = link->target;
     try {
         if (target == "Curvance")
-            launcher.Launch(this, 2, 4, page.xml());
+            m_frame.LaunchTaskProgram(2, 4, page.xml());
         else if (target == "NumAxis")
-            launcher.Launch(this, 2, 5, page.xml());
+            m_frame.LaunchTaskProgram(2, 5, page.xml());
         else if (target == "Stepwell")
-            launcher.Launch(this, 1, 3, page.xml());
+            m_frame.LaunchTaskProgram(1, 3, page.xml());
         else if (target == "Stepwell2")
-            launcher.Launch(this, 1, 3, OneJobTaskDocument(page, link->id).xml());
+            m_frame.LaunchTaskProgram(1, 3, OneJobTaskDocument(page, link->id).xml());
         else if (target == "Rivodadi")
             platform::shell::startProgram(m_frame.InstallRoot() + "kernel/bin/Rivodadi", {"/t:" + link->id});
         else if (target == "AddToPupils") {

@@ -112,7 +112,8 @@ const std::vector<KeySet>& keySets()
         {"coursewright.lng", "lesson and library item menus",
          {"deleteItem", "UP", "DOWN", "addToLesson", "editLesson", "deleteItemTask"}},
         {"coursewright.lng", "lesson pages: task links and notes", {"errorSendingTask", "noteExists"}},
-        {"coursewright.lng", "returned task sets", {"erTaskSetUnreadable"}},
+        {"coursewright.lng", "returned task sets", {"erTaskSetUnreadable", "erReturnedSetKept", "erReturnedSetNotKept"}},
+        {"coursewright.lng", "settings and files at the start", {"erUserHive", "erUserHiveWhatToDo", "erFileTooLarge", "erProgramNotStarted"}},
         {"coursewright.lng", "about box", {"aboutTitle", "version", "strabout"}},
         {"tutelary.lng", "window, link and sets",
          {"appTitle", "messageTitle", "pupilCaption", "stateWaiting", "stateNoTeacher", "stateConnected",
@@ -122,7 +123,7 @@ const std::vector<KeySet>& keySets()
         {"tutelary.lng", "messages and login",
          {"unsentOnClose", "errorSendingTask", "erSaveNotKept", "erOpenStepwell", "loginTitle", "loginClass",
           "loginName", "loginTeacher", "loginOk", "loginCancel", "erEmptyPerson", "erValidXmlStr",
-          "erWriteSettings"}},
+          "erWriteSettings", "erUserHiveWhatToDo"}},
     };
     return sets;
 }

@@ -19,9 +19,10 @@ CBigFile::~CBigFile()
     Close();
 }
 
+// The file open before stays open until the new one is: a volume that
+// cannot be opened leaves the archive as it was.
 void CBigFile::Open(const std::string& path, OpenMode mode)
 {
-    Close();
     const int flags = (mode == modeRead ? O_RDONLY : O_RDWR) | O_CLOEXEC;
     const int fd = ::open(path.c_str(), flags);
     if (fd < 0)
@@ -33,6 +34,7 @@ void CBigFile::Open(const std::string& path, OpenMode mode)
         ::close(fd);
         throw CZipFileException(error, path, "cannot open");
     }
+    Close();
     m_fd = fd;
     m_path = path;
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "platform/paths.h"
@@ -129,6 +131,84 @@ TEST_F(Registry, EveryReadSeesTheFileAsItIsNow)
     // Another program rewrites the file: same size, same second.
     std::ofstream(hivePath(Hive::User), std::ios::trunc) << "[" << kKey << "]\n\"userName\"=\"olha\"\n";
     EXPECT_EQ(readString(Hive::User, kKey, "userName"), "olha");
+}
+
+// The user hive is read once for any number of look-ups, and again when
+// another program rewrites it, by a rename or in place.
+TEST_F(Registry, TheUserHiveIsReadOnceUntilItsFileChanges)
+{
+    ASSERT_EQ(writeString(Hive::User, kKey, "userName", "anna"), kOk);
+    ASSERT_EQ(writeString(Hive::User, kKey, "userClass", "7-А"), kOk);
+    // A file changed just now may change again under the same times: the
+    // look-ups trust the stamp once the change lies a moment back.
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    EXPECT_EQ(readString(Hive::User, kKey, "userName"), "anna");
+    const std::size_t before = hiveReads(Hive::User);
+    for (int i = 0; i < 1000; ++i) {
+        EXPECT_EQ(readString(Hive::User, kKey, "userName"), "anna");
+        EXPECT_EQ(readString(Hive::User, kKey, "userClass"), "7-А");
+        EXPECT_TRUE(keyExists(Hive::User, kKey));
+    }
+    EXPECT_EQ(hiveReads(Hive::User), before);
+    EXPECT_EQ(hiveFault(Hive::User), HiveFault::None);
+
+    // Another program's write: a new file renamed over it.
+    const std::string path = hivePath(Hive::User);
+    std::ofstream(path + ".other") << "[" << kKey << "]\n\"userName\"=\"olha\"\n";
+    std::filesystem::rename(path + ".other", path);
+    EXPECT_EQ(readString(Hive::User, kKey, "userName"), "olha");
+    // And at once in place, the same size: still seen.
+    std::ofstream(path, std::ios::trunc) << "[" << kKey << "]\n\"userName\"=\"ivan\"\n";
+    EXPECT_EQ(readString(Hive::User, kKey, "userName"), "ivan");
+    // This process's own write is seen at once.
+    ASSERT_EQ(writeString(Hive::User, kKey, "userName", "petro"), kOk);
+    EXPECT_EQ(readString(Hive::User, kKey, "userName"), "petro");
+    EXPECT_GT(hiveReads(Hive::User), before);
+}
+
+// A hive that is cut, scrambled, too large or not a readable file reads as
+// far as it can, says what is wrong, and is never rewritten.
+TEST_F(Registry, AFaultyHiveSaysWhatIsWrongAndIsNeverRewritten)
+{
+    const std::string path = hivePath(Hive::User);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    struct Case {
+        const char* what;
+        std::string content;
+        HiveFault fault;
+        std::optional<std::string> userName;
+        long write;
+    };
+    const std::string good = std::string("[") + kKey + "]\n\"userName\"=\"anna\"\n";
+    std::string large = good;
+    large += "; " + std::string(kMaxHiveBytes, 'x') + "\n";
+    const Case cases[] = {
+        {"whole", good, HiveFault::None, "anna", kOk},
+        {"cut in a line", good + "\"userClass\"=\"7-", HiveFault::Damaged, "anna", kErrorInvalidData},
+        {"random bytes", std::string("\x01\xff\x00[x\n=zz", 9), HiveFault::Damaged, std::nullopt, kErrorInvalidData},
+        {"past the bound", large, HiveFault::TooLarge, std::nullopt, kErrorInvalidData},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << c.content;
+        }
+        EXPECT_EQ(hiveFault(Hive::User), c.fault);
+        EXPECT_EQ(readString(Hive::User, kKey, "userName"), c.userName);
+        EXPECT_EQ(writeString(Hive::User, kKey, "userClass", "8-Б"), c.write);
+        if (c.write != kOk)
+            EXPECT_EQ(testsupport::readFile(path), c.content);
+    }
+    // Not a file it can read: a folder in its place.
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    EXPECT_EQ(hiveFault(Hive::User), HiveFault::Unreadable);
+    EXPECT_FALSE(readString(Hive::User, kKey, "userName"));
+    EXPECT_NE(writeString(Hive::User, kKey, "userName", "x"), kOk);
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    std::filesystem::remove(path);
+    EXPECT_EQ(hiveFault(Hive::User), HiveFault::None);
 }
 
 TEST_F(Registry, TheMachineHiveIsReadOnceUntilItsFileChanges)

@@ -167,11 +167,51 @@ TEST(XmlEscape, EscapesAndReadsBackThePredefinedEntities)
     EXPECT_EQ(unescape(escape("a\"b<c>&d")), "a\"b<c>&d");
     EXPECT_EQ(unescape("&amp;lt;"), "&lt;");
     EXPECT_EQ(unescape("&apos;&quot;&gt;"), "'\">");
-    // Anything else after "&" is left as it is.
-    EXPECT_EQ(unescape("R&D &nbsp; &#65; &"), "R&D &nbsp; &#65; &");
+    // Any other entity and a bare "&" are left as they are.
+    EXPECT_EQ(unescape("R&D &nbsp; &"), "R&D &nbsp; &");
     // An escaped attribute reads back through the parser unchanged.
     const Document doc = Document::loadText("<a v=\"" + escape("1<2 & \"x\">") + "\"/>");
     EXPECT_EQ(doc.root()->attribute("v"), "1<2 & \"x\">");
+}
+
+// Character references read back as the characters they name, as the
+// parser reads them; one naming no character a name can hold refuses the
+// name (and stays as it stands in plain text).
+TEST(XmlEscape, CharacterReferencesReadBackAsTheParserReadsThem)
+{
+    struct Case {
+        std::string text;
+        std::optional<std::string> name;  // unescapeName; none: refused
+        std::string plain;                // unescape
+        bool markup = true;               // the text reads as an attribute value
+    };
+    const Case cases[] = {
+        {"Мар&#700;яна", "Марʼяна", "Марʼяна"},
+        {"Мар&#x2BC;яна &#x2bc;", "Марʼяна ʼ", "Марʼяна ʼ"},
+        {"&#65;&#x42;&#0000067;", "ABC", "ABC"},
+        {"&#171;&#x407;&#1111;&#187;", "«Її»", "«Її»"},
+        {"&#128512;&#x10FFFF;", "\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF", "\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF"},
+        {"a&#0;b", std::nullopt, "a&#0;b"},
+        {"a&#xD800;b", std::nullopt, "a&#xD800;b"},
+        {"a&#1114112;b", std::nullopt, "a&#1114112;b"},
+        {"a&#99999999999999999999;b", std::nullopt, "a&#99999999999999999999;b"},
+        {"a&#31;b&#x7F;&#x85;", std::nullopt, "a&#31;b&#x7F;&#x85;"},
+        {"a&#xFFFE;", std::nullopt, "a&#xFFFE;"},
+        {"a&#9;b&#10;", std::nullopt, "a\tb\n"},
+        // Not a reference: left as it is in both.
+        {"&#; &#x; &#65 &#x4G; &#-1; &#X41;", "&#; &#x; &#65 &#x4G; &#-1; &#X41;", "&#; &#x; &#65 &#x4G; &#-1; &#X41;", false},
+        {"&amp;#65;", "&#65;", "&#65;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(unescapeName(c.text), c.name);
+        EXPECT_EQ(unescape(c.text), c.plain);
+        if (c.name && c.markup) {
+            // The parser reads an attribute the same way.
+            const Document doc = Document::loadText("<a v=\"" + c.text + "\"/>");
+            EXPECT_EQ(doc.root()->attribute("v"), c.name);
+        }
+    }
 }
 
 TEST(XmlDom, TreeEditsKeepHandlesValid)

@@ -69,7 +69,7 @@ void CPupilLoginDlg::accept()
         return;
     }
     if (!RecordPupilLogin(ClassName(), PupilName()) || !SetUserTeacherComputer(Teacher())) {
-        platform::showMessage(shared::GetLangString("erWriteSettings"), shared::GetLangString("messageTitle"),
+        platform::showMessage(shared::UserHiveFaultText("erWriteSettings"), shared::GetLangString("messageTitle"),
                               platform::MessageIcon::Error, platform::MessageButtons::Ok, this);
         return;
     }

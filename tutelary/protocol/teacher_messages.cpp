@@ -34,7 +34,9 @@ std::optional<xml::Document> documentOf(std::string_view payload)
 }
 
 // The value of attribute `name` in the first start tag of `element` (a text
-// cut, for documents that are read whole elsewhere); none when absent.
+// cut, for documents that are read whole elsewhere), its references
+// decoded; none when absent or when a reference names no character a name
+// can hold (a control character, a surrogate, past U+10FFFF).
 std::optional<std::string> startTagAttribute(std::string_view textIn, std::string_view element, std::string_view name)
 {
     const std::string open = "<" + std::string(element);
@@ -60,7 +62,7 @@ std::optional<std::string> startTagAttribute(std::string_view textIn, std::strin
         const std::size_t end = start.find('"', at + key.size());
         if (end == std::string_view::npos)
             return std::nullopt;
-        return xml::unescape(start.substr(at + key.size(), end - at - key.size()));
+        return xml::unescapeName(start.substr(at + key.size(), end - at - key.size()));
     }
     return std::nullopt;
 }

@@ -117,6 +117,45 @@ TEST(TeacherMessages, ATaskFileIsCutAsText)
     EXPECT_FALSE(ReadTaskFile(" <FILE filePath=\"a\"> x"));
 }
 
+// Names outside Windows-1251 cross the wire as character references and
+// read back whole: a task file's path and a set's title and task titles are
+// stored and opened under the names the teacher gave. A path whose reference
+// names no character a name can hold is refused, as one holding a NUL.
+TEST(TeacherMessages, NamesOutsideWindows1251TravelWhole)
+{
+    const std::string names[] = {
+        "Марʼяна",
+        "АаБбВвГгҐґДдЕеЄєЖжЗзИиІіЇїЙйКкЛлМмНнОоПпРрСсТтУуФфХхЦцЧчШшЩщЬьЮюЯя",
+        "ʼ«»",
+        "«Рівняння» Мар'яна та Ольжин’ ʼ",
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string path = "users/teachers/7-А/" + name + "/task_1.xml";
+        const std::string wire = coursewright::BuildTaskFileMessage(path, "<TASK id=\"1\"/>");
+        const std::optional<TaskFile> file = ReadTaskFile(ReadTeacherMessage(platform::text::utf8FromCp1251(wire)).payload);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->path, path);
+        EXPECT_EQ(SafeRelativePath(file->path), path);
+
+        const std::string tasks = "<TASK id=\"1\" num=\"1\" title=\"" + platform::xml::escape(name) + "\"/>";
+        const std::string setWire = coursewright::BuildTaskSetMessage(name, 12, name, tasks);
+        const std::optional<TaskSet> set =
+            ReadTaskSet(ReadTeacherMessage(platform::text::utf8FromCp1251(setWire)).payload);
+        ASSERT_TRUE(set);
+        EXPECT_EQ(set->name, name);
+        EXPECT_EQ(set->teacher, name);
+        ASSERT_EQ(set->tasks.size(), 1u);
+        EXPECT_EQ(set->tasks[0].title, name);
+    }
+    for (const std::string reference : {"&#0;", "&#xD800;", "&#1114112;", "&#x1F;", "&#10;"}) {
+        SCOPED_TRACE(reference);
+        const std::string message =
+            "<cmdID>3</cmdID><data> <FILE filePath=\"users/a" + reference + "b/task_1.xml\"> <TASK/></FILE></data>";
+        EXPECT_FALSE(ReadTaskFile(ReadTeacherMessage(message).payload));
+    }
+}
+
 TEST(TeacherMessages, LessonsStartNavigateAndStop)
 {
     platform::xml::Document lesson = platform::xml::Document::loadText(

@@ -50,7 +50,42 @@ TEST(ParseNetMessage, ReadsTheCommandAsTheTeacherDid)
             EXPECT_EQ(message.number, c.number) << c.message;
         }
         EXPECT_EQ(message.payload, c.payload) << c.message;
+        // The number alone reads the same.
+        if (c.command != PupilCommand::Malformed)
+            EXPECT_EQ(CommandNumberOf(c.message), c.number) << c.message;
     }
+}
+
+TEST(ParseNetMessage, TheCommandNumberAloneNeedsTheTagsOnly)
+{
+    EXPECT_EQ(CommandNumberOf("<cmdID>5</cmdID></data>"), 5);
+    for (const char* malformed : {"", " <cmdID>5</cmdID>", "<cmdID>5", "<CMDID>5</cmdID>"})
+        EXPECT_FALSE(CommandNumberOf(malformed)) << malformed;
+}
+
+// A connection hands on at most kPerMinute returned sets within any minute:
+// the rest of a burst is dropped, and a minute later sets pass again.
+TEST(ReturnedSetLimit, BoundsTheSetsOfAMinute)
+{
+    using Clock = CReturnedSetLimit::Clock;
+    CReturnedSetLimit limit;
+    const Clock::time_point start{};
+    std::size_t admitted = 0;
+    for (int k = 0; k < 3000; ++k)
+        admitted += limit.Admit(start + std::chrono::milliseconds(k));
+    EXPECT_EQ(admitted, CReturnedSetLimit::kPerMinute);
+    // The first of the minute ages out first: one more passes, then none.
+    EXPECT_FALSE(limit.Admit(start + std::chrono::seconds(59)));
+    EXPECT_TRUE(limit.Admit(start + std::chrono::minutes(1)));
+    EXPECT_FALSE(limit.Admit(start + std::chrono::minutes(1)));
+    admitted = 0;
+    for (int k = 0; k < 3000; ++k)
+        admitted += limit.Admit(start + std::chrono::minutes(2) + std::chrono::milliseconds(k));
+    EXPECT_EQ(admitted, CReturnedSetLimit::kPerMinute);
+    // A lesson's pace (a set every few seconds) never meets the bound.
+    CReturnedSetLimit lesson;
+    for (int k = 0; k < 1000; ++k)
+        EXPECT_TRUE(lesson.Admit(start + std::chrono::seconds(3 * k)));
 }
 
 struct IdentityCase {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "coursewright/tasks/returned_sets.h"
+#include "platform/xml.h"
 #include "testsupport/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -98,5 +99,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string kr = fs::weakly_canonical(at.KrFolder()).string() + "/";
     for (const std::string& file : result.files)
         check(fs::weakly_canonical(at.installRoot + file).string().rfind(kr, 0) == 0, "a file outside the kr folder");
+
+    // The same set returned twice more in one batch: each task file is on
+    // disk before toc.xml is written, and once written every file it lists
+    // for the batch is there, inside the kr folder.
+    coursewright::CReturnedSetFiler filer(at);
+    std::vector<std::string> batch;
+    for (int k = 0; k < 2; ++k) {
+        const coursewright::ReturnedSetFiling again = filer.File(input[0], "fuzz", [](const std::string&) {});
+        for (const std::string& file : again.files) {
+            check(fs::exists(at.installRoot + file), "a task file is listed before it is written");
+            batch.push_back(file);
+        }
+    }
+    const bool listed = !filer.Flush().has_value();
+    check(outsideKr() == before, "something outside the kr folder changed");
+    if (listed && !batch.empty()) {
+        const platform::xml::Document toc = platform::xml::Document::loadFile(at.TocPath());
+        for (const std::string& file : batch) {
+            check(fs::weakly_canonical(at.installRoot + file).string().rfind(kr, 0) == 0, "a file outside the kr folder");
+            check(coursewright::IsTaskFileListed(toc.node(), file), "a filed task is not listed");
+        }
+    }
     return 0;
 }

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "coursewright/tasks/returned_sets.h"
+#include "platform/text.h"
 #include "platform/xml.h"
+#include "testsupport/temp_dir.h"
 #include "tasks_fixture.h"
 
 namespace coursewright {
@@ -301,6 +306,117 @@ TEST_F(ReturnedSetsTest, ASetFailingMidwayKeepsTheTasksFiledBeforeListed)
     // Returned again, the set files the rest.
     const ReturnedSetFiling again = file(Payload("123", "7-Б", "Петренко", big + ReturnedTask("3")));
     EXPECT_EQ(again.files, (std::vector<std::string>{folder + "task2.xml", folder + "task3.xml"}));
+}
+
+// Every file below a folder with its contents, by its path below it.
+std::map<std::string, std::string> FilesBelow(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = testsupport::readFile(entry.path().string());
+    return files;
+}
+
+// A batch of sets filed with toc.xml kept loaded and written once gives the
+// files and toc.xml that filing each set alone gives; until the batch is
+// written every task file is on disk and toc.xml is as it was. Names outside
+// Windows-1251 (the modifier apostrophe, guillemets) cross the wire as
+// references and are filed under the names the pupil and teacher gave.
+TEST(ReturnedSetFiler, ABatchFilesWhatSetBySetFilingGives)
+{
+    const auto wire = [](const std::string& payload) {
+        return platform::text::utf8FromCp1251(platform::text::cp1251FromUtf8WithReferences(payload));
+    };
+    const std::vector<std::string> payloads = {
+        Payload("123", "7-Б", "Петренко", ReturnedTask("1") + ReturnedTask("3")),
+        Payload("123", "7-Б", "Петренко", ReturnedTask("1") + ReturnedTask("3")),
+        Payload("123", "7-Б", "Іваненко", ReturnedTask("1")),
+        wire(Payload("77", "7-А", "Марʼяна Ґедзь", ReturnedTask("2", "«Рівняння» зі знаком ʼ"))),
+        Payload("12x", "7-Б", "Петренко", ReturnedTask("1")),
+        "<broken",
+        Payload("123", "7-Б", "Петренко", ReturnedTask("1")),
+        wire(Payload("77", "7-А", "Марʼяна Ґедзь", ReturnedTask("2", "«Рівняння» зі знаком ʼ"))),
+        Payload("9", "7-Б", "Петренко", ReturnedTask("1")),
+    };
+    const auto prepare = [](TasksFixture& f) {
+        TasksFixture::write(f.places.ThemesPath(),
+                            "<?xml version=\"1.0\"?><Themes><Task ID=\"123\" name=\"Лінійні\"/>"
+                            "<Task ID=\"77\" name=\"«Рівняння» Марʼяни\"/><Task ID=\"9\" name=\"Лінійні\"/></Themes>");
+        // A theme already listed and a file on disk that toc.xml does not list.
+        TasksFixture::write(f.places.TocPath(),
+                            "<?xml version=\"1.0\"?><TOC><THEME title=\"Лінійні\"><THEMES><THEME title=\"7-Б\"><THEMES>"
+                            "<THEME title=\"Петренко\"><THEMES><TASK file=\"x/task3.xml\" num=\"3\" title=\"t\"/>"
+                            "</THEMES></THEME></THEMES></THEME></THEMES></THEME></TOC>");
+        TasksFixture::write(f.places.KrFolder() + "123/7-Б/Петренко/task1.1.xml", "stray");
+    };
+    TasksFixture one;
+    prepare(one);
+    std::vector<FilingOutcome> alone;
+    for (const std::string& payload : payloads)
+        alone.push_back(FileReturnedSet(payload, one.places, "pc-7", {}).outcome);
+
+    TasksFixture batch;
+    prepare(batch);
+    const std::string tocBefore = testsupport::readFile(batch.places.TocPath());
+    CReturnedSetFiler filer(batch.places);
+    std::vector<FilingOutcome> together;
+    for (const std::string& payload : payloads) {
+        const ReturnedSetFiling filed = filer.File(payload, "pc-7", {});
+        together.push_back(filed.outcome);
+        for (const std::string& file : filed.files)
+            EXPECT_TRUE(fs::exists(batch.root + file)) << file;
+    }
+    EXPECT_TRUE(filer.Pending());
+    EXPECT_EQ(testsupport::readFile(batch.places.TocPath()), tocBefore);
+    EXPECT_EQ(filer.Flush(), std::nullopt);
+    EXPECT_FALSE(filer.Pending());
+
+    EXPECT_EQ(together, alone);
+    EXPECT_EQ(FilesBelow(batch.places.KrFolder()), FilesBelow(one.places.KrFolder()));
+    const xml::Document toc = xml::Document::loadFile(batch.places.TocPath());
+    EXPECT_EQ(xml::selectList(toc.node(), "//TASK").size(), 10u);
+    // Names as given, the files under them.
+    const std::optional<xml::Node> pupil = xml::selectSingle(
+        toc.node(), "/TOC/THEME[@title='«Рівняння» Марʼяни']/THEMES/THEME[@title='7-А']/THEMES/THEME[@title='Марʼяна Ґедзь']");
+    ASSERT_TRUE(pupil);
+    const std::vector<xml::Node> tasks = xml::selectList(*pupil, ".//TASK");
+    ASSERT_EQ(tasks.size(), 2u);
+    EXPECT_EQ(tasks[0].attribute("title"), "«Рівняння» зі знаком ʼ");
+    EXPECT_EQ(tasks[1].attribute("num"), "2.1");
+    const std::string file = batch.root + *tasks[1].attribute("file");
+    EXPECT_EQ(file, batch.places.KrFolder() + "77/7-А/Марʼяна Ґедзь/task2.1.xml");
+    EXPECT_EQ(xml::selectSingle(xml::Document::loadFile(file).node(), "/TASK")->attribute("title"),
+              "«Рівняння» зі знаком ʼ");
+    // The set filed beside the stray file takes the next free number.
+    EXPECT_TRUE(xml::selectSingle(toc.node(), "//TASK[@file='users/teachers/7-А/Коваль/blessons/tessaly/libalgt/kr/123/7-Б/Петренко/task1.2.xml']"));
+}
+
+// A set the kr folder cannot take is kept as the pupil sent it, in a file of
+// its own named after the set, class and pupil, never replacing another.
+TEST(ReturnedSetFiler, AnUnfiledSetIsKeptInAFileOfItsOwn)
+{
+    testsupport::TempDir dir;
+    const std::string folder = dir.path() + "data/coursewright/Повернені задачі/";
+    const std::string payload = Payload("123", "7-Б", "Марʼяна/..", ReturnedTask("1"));
+    const std::time_t when = 1765540800;  // 12 December 2025, 12:00 UTC
+    const std::string first = KeepReturnedSet(payload, folder, when);
+    const std::string second = KeepReturnedSet(payload, folder, when);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(fs::path(first).parent_path().string() + "/", folder);
+    EXPECT_EQ(fs::path(first).filename().string().rfind("Задачі учня 123 7-Б Марʼяна_.. ", 0), 0u) << first;
+    EXPECT_EQ(fs::path(second).filename().string().find(" (2).xml"), fs::path(second).filename().string().size() - 8);
+    for (const std::string& kept : {first, second})
+        EXPECT_EQ(testsupport::readFile(kept), "<?xml version=\"1.0\"?>" + payload);
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    // Not XML: kept all the same, under a plain name.
+    const std::string broken = KeepReturnedSet("<TASKS", folder, when);
+    EXPECT_EQ(fs::path(broken).filename().string().rfind("Задачі учня 2025-12-", 0), 0u) << broken;
+    // A place that cannot take it: nothing.
+    TasksFixture::write(dir.path() + "blocked", "");
+    EXPECT_EQ(KeepReturnedSet(payload, dir.path() + "blocked/returned/", when), "");
 }
 
 TEST_F(ReturnedSetsTest, IsTaskFileListedLooksBelowTheNode)

@@ -179,4 +179,24 @@ std::string readFile(const std::string& path)
     return all.str();
 }
 
+std::string spannedWithOneEntryElsewhere(const Fixture& fixture, std::size_t elsewhere)
+{
+    std::string bytes = buildArchive(fixture);
+    const auto get16 = [&](std::size_t at) { return unsigned(std::uint8_t(bytes[at])) | unsigned(std::uint8_t(bytes[at + 1])) << 8; };
+    const auto get32 = [&](std::size_t at) { return get16(at) | get16(at + 2) << 16; };
+    const auto put16 = [&](std::size_t at, unsigned value) {
+        bytes[at] = char(value & 0xFF);
+        bytes[at + 1] = char(value >> 8);
+    };
+    const std::size_t end = bytes.size() - 22 - fixture.comment.size() - fixture.trailer.size();
+    put16(end + 4, 1);  // this disk
+    put16(end + 6, 1);  // the disk with the central directory
+    std::size_t at = get32(end + 16);
+    for (std::size_t n = 0; n < fixture.entries.size(); ++n) {
+        put16(at + 34, n == elsewhere ? 0 : 1);
+        at += 46 + get16(at + 28) + get16(at + 30) + get16(at + 32);
+    }
+    return bytes;
+}
+
 }  // namespace exercise::testing

@@ -51,6 +51,10 @@ struct Volumes {
 };
 Volumes buildTwoVolumes(const Fixture& fixture, std::size_t split);
 
+// The archive in one file that says it is the second of two volumes, its
+// entries on it but the entry `elsewhere`, which names the first volume.
+std::string spannedWithOneEntryElsewhere(const Fixture& fixture, std::size_t elsewhere);
+
 void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);
 

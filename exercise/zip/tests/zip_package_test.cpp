@@ -260,6 +260,28 @@ TEST_F(ZipPackageTest, ReadsAnArchiveSpannedOverTwoVolumeFiles)
     EXPECT_THROW(lonely.OpenFile(0), CZipFileException);
 }
 
+// An entry that names a volume which cannot be opened is refused alone: the
+// archive's own file stays open and every other entry is still read.
+TEST_F(ZipPackageTest, AnEntryNamingAMissingVolumeIsRefusedAlone)
+{
+    Fixture f{.entries = {{.name = "one", .data = sampleText(2000, 6), .method = 8},
+                          {.name = "elsewhere", .data = "lost", .method = 0},
+                          {.name = "three", .data = sampleText(500, 7), .method = 0}}};
+    const std::string bytes = testing::spannedWithOneEntryElsewhere(f, 1);
+    const std::string file = write("pictures.esf", bytes);
+    CZipPackage zip;
+    zip.Open(file);
+    ASSERT_EQ(zip.GetNoEntries(), 3);
+    EXPECT_EQ(readEntry(zip, 0), f.entries[0].data);
+    EXPECT_THROW(zip.OpenFile(1), CZipFileException);
+    EXPECT_EQ(zip.GetNoEntries(), 3);
+    for (int i : {2, 0})
+        EXPECT_EQ(readEntry(zip, i), f.entries[i].data) << f.entries[i].name;
+    EXPECT_EQ(zip.FindFile("three"), 2);
+    // The same input is a seed of the archive fuzz target.
+    EXPECT_EQ(bytes, testing::readFile(std::string(ZIP_FUZZ_CORPUS) + "/entry_on_missing_volume.zip"));
+}
+
 TEST_F(ZipPackageTest, RefusesBadArgumentsAndStates)
 {
     Fixture f{.entries = {{.name = "a", .data = "alpha", .method = 0}}};
