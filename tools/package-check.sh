@@ -43,7 +43,25 @@ pass() { echo "ok: $*"; }
 
 work=$(mktemp -d)
 chroot_root=""
+# Ends the processes running a program of the chroot (those this check
+# started there, and the ones they started), by their ids.
+end_programs() {
+    [[ -n $chroot_root ]] || return 0
+    local exe pid
+    for exe in /proc/[0-9]*/exe; do
+        pid=${exe#/proc/}
+        pid=${pid%/exe}
+        [[ $(readlink "$exe" 2>/dev/null) == "$chroot_root"/* ]] && kill "$pid" 2>/dev/null
+    done
+    sleep 2
+    for exe in /proc/[0-9]*/exe; do
+        pid=${exe#/proc/}
+        pid=${pid%/exe}
+        [[ $(readlink "$exe" 2>/dev/null) == "$chroot_root"/* ]] && kill -9 "$pid" 2>/dev/null
+    done
+}
 cleanup() {
+    end_programs
     if [[ -n $chroot_root ]]; then
         for m in dev/pts dev sys proc; do
             umount "$chroot_root/$m" 2>/dev/null || umount -l "$chroot_root/$m" 2>/dev/null
@@ -240,12 +258,14 @@ snapshot >"$work/tree-before.txt"
 # Runs a program of a menu entry as a user: run_entry USER ENTRY [VAR=value ...]
 exec_of() { sed -n 's/^Exec=//p' "$chroot_root/usr/share/applications/tessaly-$1.desktop"; }
 run_entry() {
-    local user=$1 entry=$2
+    local user=$1 entry=$2 settings=()
     shift 2
+    while (($#)) && [[ $1 != -- ]]; do settings+=("$1"); shift; done
+    (($#)) && shift
     chroot "$chroot_root" /usr/sbin/runuser -u "$user" -- /usr/bin/env -i PATH=/usr/bin:/bin LANG=C.UTF-8 \
         HOME="/home/$user" XDG_RUNTIME_DIR="/tmp/run-$user" QT_QPA_PLATFORM=offscreen \
         QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox" \
-        "$@" timeout 120 $(exec_of "$entry")
+        "${settings[@]}" timeout 300 $(exec_of "$entry") "$@"
 }
 for user in teacher pupil; do
     in_chroot install -d -m 700 -o "$user" -g "$user" "/tmp/run-$user"
@@ -275,10 +295,40 @@ need=$(sed -n 's/.*key="needPerson" val="\([^"]*\)".*/\1/p' "$opt/kernel/data/la
 grep -qF -- "$need" "$chroot_root/tmp/run-pupil/stepwell.log" 2>/dev/null && pass "Stepwell before a login: \"$need\"" ||
     fail "Stepwell before a login did not say \"$need\""
 
-# A task link of Coursewright starts Stepwell; the task begun, an own step checked.
-if [[ -x $here/package-check-drive.sh ]]; then
-    TESSALY_CHECK_LOG=$log bash "$here/package-check-drive.sh" "$chroot_root" "$build" || fail "Coursewright's task link to Stepwell"
+# A task link of Coursewright starts Stepwell; the task begun, an own step
+# checked by the kernel and saved: Stepwell hands the solved task back to
+# Coursewright, which writes it into its library file. Driven through Qt's
+# VNC platform: Coursewright on port 5901 (its -platform argument), the
+# Stepwell it starts on 5902 (the environment it passes on). The viewer is
+# python3's standard library, installed after the checks above.
+in_chroot env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends python3-minimal \
+    >>"$log" 2>&1 || fail "python3-minimal for the viewer"
+cp "$here/package-check-vnc.py" "$chroot_root/tmp/package/vnc.py"
+vnc() {
+    chroot "$chroot_root" /usr/sbin/runuser -u teacher -- /usr/bin/env VNC_FAIL_SHOT="/tmp/run-teacher/$1.png" \
+        python3 /tmp/package/vnc.py "${@:2}"
+}
+shots=$build/package-check-shots
+mkdir -p "$shots"
+task_file=$opt/modules/tessaly/libalgt/tasks/task_1.xml
+run_entry teacher coursewright QT_QPA_PLATFORM=vnc:size=1024x768:port=5902 \
+    TESSALY_MESSAGE_LOG=/tmp/run-teacher/messages.log -- -platform vnc:size=1024x768:port=5901 >>"$log" 2>&1 &
+coursewright_pid=$!
+if vnc coursewright-login connect 5901 60 sleep 4000 shot /tmp/run-teacher/1-login.png \
+        key Return sleep 15000 shot /tmp/run-teacher/2-frame.png \
+        @COURSEWRIGHT_STEPS@ &&
+    vnc stepwell connect 5902 60 sleep 5000 shot /tmp/run-teacher/4-stepwell.png \
+        @STEPWELL_STEPS@; then
+    pass "Coursewright's task link started Stepwell, the task begun and the own step checked"
+else
+    fail "Coursewright's task link to Stepwell (screens in $shots)"
 fi
+for _ in $(seq 30); do grep -q 'result="2"' "$task_file" && break; sleep 1; done
+grep -q 'result="2"' "$task_file" && pass "the solved task written back into libalgt, its own step checked (result 2)" ||
+    fail "no checked step written back into $task_file"
+cp "$chroot_root"/tmp/run-teacher/*.png "$shots/" 2>/dev/null
+end_programs
+wait "$coursewright_pid" 2>/dev/null
 
 snapshot >"$work/tree-after.txt"
 changed=$(diff "$work/tree-before.txt" "$work/tree-after.txt" | grep '^[<>]')
