@@ -93,16 +93,16 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Pelmarin")
 set(CPACK_PACKAGE_CONTACT "Tessaly maintainers <maintainers@users.noreply.c-seed-83a19e6b.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "school algebra lessons: lesson constructor, pupils' programs, solving kernel")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "school algebra lessons: lesson constructor, pupils' programs, solving kernel
- Tessaly is a suite of desktop programs for teaching school algebra in a
- computer room, in Ukrainian. A teacher builds lessons from the libraries of
- textbook pages and tasks and sends tasks to the pupils' computers; a pupil
- solves them step by step in a formula editor whose every transformation is
- checked by a solving kernel. Also an equation solver, a calculator, a drill,
- and graph and number-axis tasks.
- .
- The suite is installed under /opt/tessaly; the teachers' group
- (tessaly-teachers) may write the teachers' library and the task libraries.")
+# The synopsis above is the description's first line; CPack indents the rest.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Tessaly is a suite of desktop programs for teaching school algebra in a
+computer room, in Ukrainian. A teacher builds lessons from the libraries of
+textbook pages and tasks and sends tasks to the pupils' computers; a pupil
+solves them step by step in a formula editor whose every transformation is
+checked by a solving kernel. Also an equation solver, a calculator, a drill,
+and graph and number-axis tasks.
+
+The suite is installed under /opt/tessaly; the group tessaly-teachers may
+write the teachers' library and the task libraries.")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${TESSALY_PACKAGE_ROOT})
 set(CPACK_INSTALL_CMAKE_PROJECTS
     "${CMAKE_BINARY_DIR};Tessaly;ALL;/"

@@ -9,8 +9,7 @@
 # teachers' list) are none of them; no file holds the build folder's path;
 # the dependencies; every help document holds every picture its source names;
 # the menu entries are valid and their icons have the size their folder names;
-# lintian finds no error and overrides only dir-or-file-in-opt and
-# custom-library-search-path.
+# lintian finds no error and overrides only dir-or-file-in-opt.
 #
 # Then, as root, in a minimal Debian 12 made with debootstrap (kept in
 # ~/.cache/tessaly-fresh as ../shared/tools/fresh-debian-check keeps it; the
@@ -153,13 +152,14 @@ done
 pass "icons at the size their folders name"
 
 if command -v lintian >/dev/null; then
-    lintian --show-overrides --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1
+    lintian -I --pedantic --show-overrides --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1
     grep -E '^E: ' "$work/lintian.txt" && fail "lintian errors"
-    for tag in dir-or-file-in-opt custom-library-search-path; do
-        grep -qE "^O: tessaly: $tag" "$work/lintian.txt" || fail "lintian override of $tag not used"
-    done
+    # The one override: the install root in /opt. (kernel/bin's $ORIGIN run
+    # path raises no custom-library-search-path: lintian accepts $ORIGIN.)
     overridden=$(grep -E '^O: ' "$work/lintian.txt" | awk '{ print $3 }' | sort -u | tr '\n' ' ')
-    [[ $overridden == "custom-library-search-path dir-or-file-in-opt " ]] || fail "lintian overrides: $overridden"
+    [[ $overridden == "dir-or-file-in-opt " ]] || fail "lintian overrides: $overridden"
+    grep -E '^[EWI]: tessaly: (unused-override|mismatched-override|custom-library-search-path)' "$work/lintian.txt" &&
+        fail "lintian overrides not as they should be"
     echo "lintian's warnings and notes:"
     grep -E '^[WIP]: ' "$work/lintian.txt" | awk '{ print "  " $1, $3 }' | sort | uniq -c
     pass "lintian: no error"

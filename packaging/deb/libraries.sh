@@ -56,7 +56,8 @@ while ($kept =~ /$tag/g) {
         if (defined $file && !$listed{$file} && -f "$root/$file") {
             $listed{$file} = 1;
             $element .= $1 if !$empty && $kept =~ /\G(.*?<\/TASK>)/sgc;
-            push @carry, [[themes(@open)], $element];
+            my @titles = themes(@open);
+            push @carry, [\@titles, $element];
         }
         next if $empty;
     }
