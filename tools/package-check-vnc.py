@@ -10,7 +10,8 @@ standard library alone). The steps are its arguments, done in order:
   sleep MILLISECONDS
   shot FILE.png             the screen as it is now
   wait X Y W H LEAST SECONDS  until at least LEAST pixels of the rectangle
-                            are dark (text); fails after SECONDS
+                            are dark (text, or the black of no window);
+                            fails after SECONDS
   waitnot X Y W H MOST SECONDS  until at most MOST pixels of it are dark
 
 Exit status: 0 every step done, 1 a step failed (the screen is then left in
@@ -112,7 +113,7 @@ class Viewer:
             at = (row * self.width + x) * 4
             line = self.pixels[at:at + w * 4]
             for i in range(0, len(line), 4):
-                if line[i] < 80 and line[i + 1] < 80 and line[i + 2] < 80:
+                if max(line[i], line[i + 1], line[i + 2]) < 110:
                     count += 1
         return count
 

@@ -62,7 +62,8 @@ end_programs() {
 cleanup() {
     end_programs
     if [[ -n $chroot_root ]]; then
-        for m in dev/pts dev sys proc; do
+        [[ -n ${net_holder:-} ]] && kill "$net_holder" 2>/dev/null
+        for m in dev/shm dev/pts dev sys proc; do
             umount "$chroot_root/$m" 2>/dev/null || umount -l "$chroot_root/$m" 2>/dev/null
         done
         # never delete through a bind mount that is still there
@@ -193,7 +194,15 @@ mkdir -p "$chroot_root"
 cp -a "$base/." "$chroot_root/"
 cp /etc/resolv.conf "$chroot_root/etc/resolv.conf"
 for m in proc sys dev dev/pts; do mount --bind "/$m" "$chroot_root/$m"; done
+mount -t tmpfs -o mode=1777 tmpfs "$chroot_root/dev/shm"
 in_chroot() { chroot "$chroot_root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "$@"; }
+# The programs run in a network namespace of their own: their ports (the
+# pupils' server 27005, the VNC screens) meet no other program's.
+unshare --net --fork sleep infinity &
+net_holder=$!
+sleep 1
+in_net() { nsenter --net="/proc/$net_holder/ns/net" "$@"; }
+in_net ip link set lo up || { fail "no network namespace for the programs"; exit 1; }
 log=$work/chroot.log
 in_chroot apt-get update -qq >>"$log" 2>&1 || { tail -n 5 "$log"; fail "apt-get update in the chroot"; exit 1; }
 mkdir -p "$chroot_root/tmp/package"
@@ -262,7 +271,7 @@ run_entry() {
     shift 2
     while (($#)) && [[ $1 != -- ]]; do settings+=("$1"); shift; done
     (($#)) && shift
-    chroot "$chroot_root" /usr/sbin/runuser -u "$user" -- /usr/bin/env -i PATH=/usr/bin:/bin LANG=C.UTF-8 \
+    in_net chroot "$chroot_root" /usr/sbin/runuser -u "$user" -- /usr/bin/env -i PATH=/usr/bin:/bin LANG=C.UTF-8 \
         HOME="/home/$user" XDG_RUNTIME_DIR="/tmp/run-$user" QT_QPA_PLATFORM=offscreen \
         QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox" \
         "${settings[@]}" timeout 300 $(exec_of "$entry") "$@"
@@ -270,6 +279,9 @@ run_entry() {
 for user in teacher pupil; do
     in_chroot install -d -m 700 -o "$user" -g "$user" "/tmp/run-$user"
 done
+shots=$build/package-check-shots
+rm -rf "$shots"
+mkdir -p "$shots"
 
 # Coursewright: a teacher logs in.
 run_entry teacher coursewright TESSALY_WINDOW_PICTURE=/tmp/run-teacher/coursewright.png \
@@ -280,14 +292,14 @@ teacher_folder=$opt/users/teachers/Алгебра/Вчитель\ Тест
     fail "Coursewright: no teacher's folder after the login"
 [[ $(stat -c %U:%G "$teacher_folder") == teacher:tessaly-teachers ]] ||
     fail "the teacher's folder is $(stat -c %U:%G "$teacher_folder")"
-cp "$chroot_root/tmp/run-teacher/coursewright.png" "$build/package-check-coursewright.png" 2>/dev/null ||
+cp "$chroot_root/tmp/run-teacher/coursewright.png" "$shots/coursewright-offscreen.png" 2>/dev/null ||
     fail "Coursewright drew no picture of its window"
 
 # Tutelary: its login.
 run_entry pupil tutelary TESSALY_WINDOW_PICTURE=/tmp/run-pupil/tutelary.png TESSALY_WINDOW_PICTURE_DELAY=4000 \
     >>"$log" 2>&1
-cp "$chroot_root/tmp/run-pupil/tutelary.png" "$build/package-check-tutelary.png" 2>/dev/null &&
-    pass "Tutelary showed its login ($build/package-check-tutelary.png)" || fail "Tutelary drew no login"
+cp "$chroot_root/tmp/run-pupil/tutelary.png" "$shots/tutelary-login.png" 2>/dev/null &&
+    pass "Tutelary showed its login ($shots/tutelary-login.png)" || fail "Tutelary drew no login"
 
 # Stepwell before anyone logged in: says so and ends.
 run_entry pupil stepwell TESSALY_MESSAGE_LOG=/tmp/run-pupil/stepwell.log >>"$log" 2>&1
@@ -297,34 +309,47 @@ grep -qF -- "$need" "$chroot_root/tmp/run-pupil/stepwell.log" 2>/dev/null && pas
 
 # A task link of Coursewright starts Stepwell; the task begun, an own step
 # checked by the kernel and saved: Stepwell hands the solved task back to
-# Coursewright, which writes it into its library file. Driven through Qt's
-# VNC platform: Coursewright on port 5901 (its -platform argument), the
-# Stepwell it starts on 5902 (the environment it passes on). The viewer is
-# python3's standard library, installed after the checks above.
+# Coursewright, which writes it into its file in libalgt. Driven through
+# Qt's VNC platform (qt6-qpa-plugins) as a user's hands would: Coursewright
+# on port 15901 (its -platform argument), the Stepwell it starts on 15902
+# (the environment it passes on). The viewer is python3's standard library.
+# Both are installed only now, after the checks of what the package brings.
 in_chroot env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends python3-minimal \
-    >>"$log" 2>&1 || fail "python3-minimal for the viewer"
+    qt6-qpa-plugins >>"$log" 2>&1 || fail "python3-minimal and qt6-qpa-plugins for the viewer"
 cp "$here/package-check-vnc.py" "$chroot_root/tmp/package/vnc.py"
 vnc() {
-    chroot "$chroot_root" /usr/sbin/runuser -u teacher -- /usr/bin/env VNC_FAIL_SHOT="/tmp/run-teacher/$1.png" \
+    in_net chroot "$chroot_root" /usr/sbin/runuser -u teacher -- /usr/bin/env VNC_FAIL_SHOT="/tmp/run-teacher/$1-failed.png" \
         python3 /tmp/package/vnc.py "${@:2}"
 }
-shots=$build/package-check-shots
-mkdir -p "$shots"
 task_file=$opt/modules/tessaly/libalgt/tasks/task_1.xml
-run_entry teacher coursewright QT_QPA_PLATFORM=vnc:size=1024x768:port=5902 \
-    TESSALY_MESSAGE_LOG=/tmp/run-teacher/messages.log -- -platform vnc:size=1024x768:port=5901 >>"$log" 2>&1 &
+run_entry teacher coursewright QT_QPA_PLATFORM=vnc:size=1024x768:port=15902 \
+    TESSALY_MESSAGE_LOG=/tmp/run-teacher/messages.log -- -platform vnc:size=1024x768:port=15901 >>"$log" 2>&1 &
 coursewright_pid=$!
-if vnc coursewright-login connect 5901 60 sleep 4000 shot /tmp/run-teacher/1-login.png \
-        key Return sleep 15000 shot /tmp/run-teacher/2-frame.png \
-        @COURSEWRIGHT_STEPS@ &&
-    vnc stepwell connect 5902 60 sleep 5000 shot /tmp/run-teacher/4-stepwell.png \
-        @STEPWELL_STEPS@; then
-    pass "Coursewright's task link started Stepwell, the task begun and the own step checked"
+# The login (its label "Категорія"), a Latin category and name typed, "Гаразд";
+# the frame's menu bar; the library tree scrolled to its end, the libalgt
+# task "1. Лінійне рівняння" opened (its heading), its link to Stepwell.
+# Stepwell: the task's heading; "Почати розв'язування" ("Запишемо умову:"),
+# a right click on the step's "=", "Виконати крок самостійно", "x=5",
+# "Перевірити крок" ("Отримуємо:"), "Зберегти й надіслати".
+scroll=()
+for _ in 1 2 3 4 5 6 7 8; do scroll+=(click 295 700); done
+# (The screen is black where no window is: a window's region is first
+# waited for to turn light, then for its text.)
+if vnc coursewright connect 15901 120 waitnot 345 305 55 15 400 120 wait 345 305 55 15 20 30 \
+        shot /tmp/run-teacher/1-login.png click 527 312 type Algebra key Tab type "Teacher Test" click 533 372 \
+        waitnot 0 0 560 22 6000 120 wait 0 0 560 22 300 30 sleep 5000 "${scroll[@]}" sleep 2000 \
+        shot /tmp/run-teacher/2-frame.png click 104 607 wait 330 45 290 25 150 60 \
+        shot /tmp/run-teacher/3-task-page.png click 460 140 &&
+    vnc stepwell connect 15902 120 waitnot 650 68 85 15 600 120 wait 650 68 85 15 30 30 \
+        shot /tmp/run-teacher/4-stepwell.png \
+        click 163 40 wait 381 211 130 15 30 60 click 481 243 right click 225 40 type x=5 click 194 40 \
+        wait 381 341 85 15 30 60 shot /tmp/run-teacher/5-checked.png click 27 40; then
+    pass "Coursewright's task link started Stepwell; the task begun, the own step checked"
 else
     fail "Coursewright's task link to Stepwell (screens in $shots)"
 fi
 for _ in $(seq 30); do grep -q 'result="2"' "$task_file" && break; sleep 1; done
-grep -q 'result="2"' "$task_file" && pass "the solved task written back into libalgt, its own step checked (result 2)" ||
+grep -q 'result="2"' "$task_file" && pass "the solved task written back into libalgt, its own step checked by the kernel" ||
     fail "no checked step written back into $task_file"
 cp "$chroot_root"/tmp/run-teacher/*.png "$shots/" 2>/dev/null
 end_programs
