@@ -290,8 +290,8 @@ run_entry teacher coursewright TESSALY_WINDOW_PICTURE=/tmp/run-teacher/coursewri
 teacher_folder=$opt/users/teachers/Алгебра/Вчитель\ Тест
 [[ -d $teacher_folder/blessons/tessaly/libalgt/kr ]] && pass "Coursewright logged a teacher in" ||
     fail "Coursewright: no teacher's folder after the login"
-[[ $(stat -c %U:%G "$teacher_folder") == teacher:tessaly-teachers ]] ||
-    fail "the teacher's folder is $(stat -c %U:%G "$teacher_folder")"
+owner=$(in_chroot stat -c %U:%G "/opt/tessaly/users/teachers/Алгебра/Вчитель Тест")
+[[ $owner == teacher:tessaly-teachers ]] || fail "the teacher's folder is $owner's"
 cp "$chroot_root/tmp/run-teacher/coursewright.png" "$shots/coursewright-offscreen.png" 2>/dev/null ||
     fail "Coursewright drew no picture of its window"
 
@@ -409,7 +409,8 @@ if in_chroot env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-insta
     [[ $(in_chroot dpkg-query -W -f='${Version}' tessaly) == "$version.1" ]] || fail "the upgrade left another version"
     check_kept "after the upgrade"
     check_hive
-    [[ $(stat -c %G "$libalgt/tasks/task_1.xml") == tessaly-teachers ]] || fail "after the upgrade: libalgt not the teachers'"
+    [[ $(in_chroot stat -c %G /opt/tessaly/modules/tessaly/libalgt/tasks/task_1.xml) == tessaly-teachers ]] ||
+        fail "after the upgrade: libalgt not the teachers'"
     pass "upgrade to $version.1"
 else
     tail -n 20 "$log"
