@@ -228,8 +228,11 @@ bad=$(grep -E "$build_tools" <<<"$brought")
 # What an administrator's `apt install`, with the recommendations, would add.
 recommended=$(in_chroot apt-get install -s -q --install-recommends xdg-utils libreoffice-writer xchm 2>>"$log" |
     sed -n 's/^Inst \([^ ]*\).*/\1/p')
-bad=$(grep -E "$build_tools" <<<"$recommended")
-[[ -z $bad ]] && pass "the recommendations bring no -dev package, compiler or build tool" || fail "recommended: $bad"
+# The one exception: xdg-utils recommends x11-xserver-utils, whose xrdb
+# needs the C preprocessor cpp (on every Debian desktop already).
+bad=$(grep -E "$build_tools" <<<"$recommended" | grep -vxE 'cpp(-[0-9]+)?')
+[[ -z $bad ]] && pass "the recommendations bring no -dev package, compiler or build tool (but cpp, for xrdb)" ||
+    fail "recommended: $bad"
 
 listed=$(in_chroot dpkg -L tessaly | grep -vE '^/\.$|^/opt$|^/opt/tessaly(/|$)|^/usr$|^/usr/share$|^/usr/share/applications(/|$)|^/usr/share/icons(/|$)|^/usr/share/doc$|^/usr/share/doc/tessaly(/copyright|/changelog\.gz)?$|^/usr/share/lintian(/overrides)?$|^/usr/share/lintian/overrides/tessaly$')
 [[ -z $listed ]] && pass "dpkg -L lists nothing outside the allowed folders" || fail "dpkg -L: $listed"
