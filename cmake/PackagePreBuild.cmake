@@ -23,8 +23,13 @@ endif()
 file(GLOB _sources "${CPACK_TESSALY_SOURCE_DIR}/data/help/*.md")
 set(_short)
 foreach(_source IN LISTS _sources)
-    file(STRINGS "${_source}" _pictures REGEX "^[ \t]*!\\[.*\\]\\(.+\\)[ \t]*$")
-    list(LENGTH _pictures _wanted)
+    # One "![caption](name)" line a picture (counted by grep: a caption's
+    # brackets would split a CMake list wrongly).
+    execute_process(COMMAND grep -cE "^[[:space:]]*!\\[.*\\]\\(.+\\)[[:space:]]*$" "${_source}"
+        OUTPUT_VARIABLE _wanted OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT _wanted MATCHES "^[0-9]+$")
+        message(FATAL_ERROR "cannot count the pictures of ${_source}")
+    endif()
     get_filename_component(_name "${_source}" NAME_WE)
     set(_document "${_root}/kernel/doc/${_name}.doc")
     if(NOT EXISTS "${_document}")
