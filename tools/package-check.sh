@@ -46,23 +46,18 @@ chroot_root=""
 # started there, and the ones they started), by their ids.
 end_programs() {
     [[ -n $chroot_root ]] || return 0
-    local exe pid
-    for exe in /proc/[0-9]*/exe; do
-        pid=${exe#/proc/}
-        pid=${pid%/exe}
-        [[ $(readlink "$exe" 2>/dev/null) == "$chroot_root"/* ]] && kill "$pid" 2>/dev/null
-    done
-    sleep 2
-    for exe in /proc/[0-9]*/exe; do
-        pid=${exe#/proc/}
-        pid=${pid%/exe}
-        [[ $(readlink "$exe" 2>/dev/null) == "$chroot_root"/* ]] && kill -9 "$pid" 2>/dev/null
+    local signal pids
+    for signal in TERM KILL; do
+        pids=$(find /proc -mindepth 2 -maxdepth 2 -name exe -lname "$chroot_root/*" 2>/dev/null | cut -d/ -f3)
+        [[ -n $pids ]] || return 0
+        kill "-$signal" $pids 2>/dev/null
+        sleep 2
     done
 }
 cleanup() {
     end_programs
     if [[ -n $chroot_root ]]; then
-        [[ -n ${net_holder:-} ]] && kill "$net_holder" 2>/dev/null
+        [[ -n ${net_holder:-} ]] && kill -KILL "$net_holder" 2>/dev/null
         for m in dev/shm dev/pts dev sys proc; do
             umount "$chroot_root/$m" 2>/dev/null || umount -l "$chroot_root/$m" 2>/dev/null
         done
@@ -198,7 +193,9 @@ mount -t tmpfs -o mode=1777 tmpfs "$chroot_root/dev/shm"
 in_chroot() { chroot "$chroot_root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "$@"; }
 # The programs run in a network namespace of their own: their ports (the
 # pupils' server 27005, the VNC screens) meet no other program's.
-unshare --net --fork sleep infinity &
+# (unshare waits for its child ignoring SIGTERM: it is ended with SIGKILL,
+# which takes the child with it.)
+unshare --net --fork --kill-child sleep infinity &
 net_holder=$!
 sleep 1
 in_net() { nsenter --net="/proc/$net_holder/ns/net" "$@"; }
