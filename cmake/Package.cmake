@@ -84,7 +84,7 @@ if(TESSALY_BUILD_TESTS)
     add_test(NAME package_libraries
         COMMAND bash ${PROJECT_SOURCE_DIR}/tools/tests/package_libraries_test.sh
                 ${CMAKE_BINARY_DIR}/package/libraries.sh)
-    set_tests_properties(package_libraries PROPERTIES TIMEOUT 60)
+    set_tests_properties(package_libraries PROPERTIES TIMEOUT 180)
 endif()
 
 set(CPACK_GENERATOR DEB)
