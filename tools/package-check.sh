@@ -197,6 +197,7 @@ in_chroot() { chroot "$chroot_root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbi
 # which takes the child with it.)
 unshare --net --fork --kill-child sleep infinity &
 net_holder=$!
+disown "$net_holder"
 sleep 1
 in_net() { nsenter --net="/proc/$net_holder/ns/net" "$@"; }
 in_net ip link set lo up || { fail "no network namespace for the programs"; exit 1; }
