@@ -4,7 +4,9 @@ PREFIX  ?= $(CURDIR)/install
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup configure build test install run clean
+PACKAGE_BUILD ?= build-package
+
+.PHONY: all setup configure build test install run clean package
 
 all: build
 
@@ -29,5 +31,13 @@ install: build
 run: install
 	bash tools/run-coursewright.sh "$(PREFIX)" "$(BUILD)"
 
+# The Debian package tessaly_<version>_<arch>.deb, built in a folder of its
+# own without the tests: copied to the room's computers and installed there
+# with `apt install ./tessaly_<version>_<arch>.deb`.
+package: setup
+	cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DTESSALY_BUILD_TESTS=OFF -DTESSALY_BUILD_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target package
+	@ls -1 $(PACKAGE_BUILD)/tessaly_*.deb
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD)

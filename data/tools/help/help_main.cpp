@@ -5,7 +5,10 @@
 // installed programs themselves: each recipe of FOLDER/pictures.txt starts a
 // program of ROOT/kernel/bin on Qt's offscreen platform, in a scratch copy of
 // the install root with a user of its own, and the program writes its window
-// into a PNG file (TESSALY_WINDOW_PICTURE). Nothing of ROOT changes but OUT.
+// into a PNG file (TESSALY_WINDOW_PICTURE). The scratch copy has a machine
+// hive of its own, in which ROOT's tessaly-register registers ROOT's
+// components: a staged install (DESTDIR) pictures its own programs, not what
+// the hive it copies names. Nothing of ROOT changes but OUT.
 //
 // pictures.txt: one recipe a line, "#" starts a comment:
 //   <name> <program> <user> <delay ms> [send=<code>:<file under the root>] [keys=<text>]
@@ -157,25 +160,50 @@ public:
         if (!copyTree(base, m_root.toStdString(), {base / "kernel" / "bin", base / "kernel" / "solvekernel"},
                       base / "users" / "teachers"))
             return false;
-        // The machine hive: the installed one (its component registrations
-        // name the installed libraries) with the scratch root as install path.
+        // The machine hive: the installed one, with the scratch root as
+        // install path and the root's own components registered where the
+        // scratch root links them (a staged hive names where they will live).
         const QString hive = m_dir.path() + QStringLiteral("/machine.ini");
         QFile::copy(realRoot + QStringLiteral("/kernel/data/machine.ini"), hive);
+        QFile::setPermissions(hive, QFile::ReadOwner | QFile::WriteOwner);
         qputenv("TESSALY_MACHINE_HIVE", hive.toUtf8());
+        if (!registerComponents(realRoot))
+            return false;
         // The programs show themselves on a classroom's screen, 1024 x 768.
         QFile screen(m_dir.path() + QStringLiteral("/screen.json"));
         if (!screen.open(QIODevice::WriteOnly) ||
             screen.write("{\"screens\": [{\"name\": \"OffscreenScreen\", \"x\": 0, \"y\": 0, \"width\": 1024, "
                          "\"height\": 768, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}\n") < 0)
             return false;
-        return platform::registry::writeString(platform::registry::Hive::Machine, kSuiteKey, "InstallPath",
-                                               m_root.toStdString() + "/") == platform::registry::kOk;
+        return platform::registry::readString(platform::registry::Hive::Machine, kSuiteKey, "InstallPath") ==
+               QDir(m_root).canonicalPath().toStdString() + "/";
     }
 
     QString root() const { return m_root; }
     QString path() const { return m_dir.path(); }
 
 private:
+    // ROOT's tessaly-register run against the scratch root and hive.
+    bool registerComponents(const QString& realRoot) const
+    {
+        QProcess registration;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TESSALY_MACHINE_HIVE"), m_dir.path() + QStringLiteral("/machine.ini"));
+        registration.setProcessEnvironment(environment);
+        registration.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        registration.setStandardOutputFile(QProcess::nullDevice());
+        registration.start(realRoot + QStringLiteral("/kernel/bin/tessaly-register"),
+                           {QStringLiteral("--install-root"), m_root});
+        if (!registration.waitForFinished(60000) || registration.exitStatus() != QProcess::NormalExit ||
+            registration.exitCode() != 0) {
+            std::fprintf(stderr, "tessaly-help-documents: the components of %s could not be registered in the "
+                                 "scratch copy\n",
+                         qPrintable(realRoot));
+            return false;
+        }
+        return true;
+    }
+
     QTemporaryDir m_dir;
     QString m_root;
 };
