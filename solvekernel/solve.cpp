@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "solvekernel/radicals.h"
+
 namespace solvekernel {
 
 using GiNaC::ex;
@@ -48,6 +50,8 @@ void addCritical(std::vector<Critical>& points, const Surd& value, bool excluded
 
 RealSet relationSet(const Node& relation, const std::string& letter, Symbols& symbols)
 {
+    if (auto set = radicalRelationSet(relation, letter, symbols))
+        return *set;
     const Node& left = *relation.kids[0];
     const Node& right = *relation.kids[1];
     const ex x = symbols.get(letter.empty() ? "x" : letter);
