@@ -14,6 +14,7 @@ import sys
 import sympy as sp
 
 X = sp.Symbol("x", real=True)
+Y = sp.Symbol("y", real=True)
 RULES = os.path.join(os.path.dirname(__file__), "..", "..", "data", "modules", "tessaly")
 
 
@@ -113,7 +114,7 @@ def value(text):
         else:
             out += text[i]
             i += 1
-    return sp.sympify(out.replace("mrk_comma", "."), locals={"x": X})
+    return sp.sympify(out.replace("mrk_comma", "."), locals={"x": X, "y": Y})
 
 
 def end(text):
@@ -237,6 +238,61 @@ def sympy_set(rel):
     return sp.solveset(rel, X, domain=sp.S.Reals)
 
 
+def generate_expression(rng):
+    """A root of squares or an absolute value, as Aplan and as sympy."""
+    k = rng.randint(1, 4)
+    m = rng.randint(1, 3)
+    b = rng.randint(-4, 4)
+    kind = rng.choice(["power", "times", "binomial", "absolute"])
+    if kind == "power":
+        return "_sqrt(%s*!x^!%d)" % (k * k, 2 * m), sp.sqrt(k * k * X ** (2 * m))
+    if kind == "times":
+        return "_sqrt(%s*!x^!%d*!y)" % (k * k, 2 * m), sp.sqrt(k * k * X ** (2 * m) * Y)
+    if kind == "binomial":
+        return "_sqrt(%s)" % quadratic(1, 2 * b, b * b), sp.sqrt(X ** 2 + 2 * b * X + b * b)
+    c = rng.choice([-3, -2, -1, 2, 3])
+    return "_abs(%s)" % linear(c, b), sp.Abs(c * X + b)
+
+
+def agree(a, b):
+    """Equal at sample points where both are defined and real."""
+    for xv in (-3.5, -2, -0.5, 0.75, 1.5, 4):
+        for yv in (0.5, 2.25, 7):
+            at = {X: xv, Y: yv}
+            u, v = complex(a.evalf(subs=at)), complex(b.evalf(subs=at))
+            if abs(u.imag) > 1e-12 or abs(v.imag) > 1e-12:
+                continue
+            if abs(u - v) > 1e-9:
+                return False
+    return True
+
+
+def reply_aplan(reply):
+    """A reply expression written back as a request (the pupil's step)."""
+    out, i = "", 0
+    while i < len(reply):
+        for word in ("br_row_abs", "sqrroot", "index_up"):
+            if reply.startswith(word + "(", i):
+                depth, j = 0, i + len(word)
+                while True:
+                    depth += {"(": 1, ")": -1}.get(reply[j], 0)
+                    if depth == 0:
+                        break
+                    j += 1
+                args = [reply_aplan(a) for a in split_args(reply[i + len(word) + 1:j])]
+                if word == "index_up":
+                    out += "(%s)^!(%s)" % tuple(args)
+                else:
+                    out += {"br_row_abs": "_abs(%s)", "sqrroot": "_sqrt(%s)"}[word] % args[0]
+                i = j + 1
+                break
+        else:
+            ch = reply[i]
+            out += ch + "!" if ch in "*+" else ch
+            i += 1
+    return out
+
+
 def main():
     library = sys.argv[1]
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 400
@@ -282,6 +338,32 @@ def main():
                 figures["wrong refused"] += 1
             else:
                 faults.append(("wrong step accepted", request, wrong))
+    expressions = {"expressions": 0, "simplified agree": 0, "step accepted": 0, "without |..| refused": 0}
+    for _ in range(count // 2):
+        request, expression = generate_expression(rng)
+        expressions["expressions"] += 1
+        reply = steps.ask(10, request)
+        if reply is None and request.startswith("_abs("):
+            expressions["left as it is"] = expressions.get("left as it is", 0) + 1
+            continue
+        if reply is None or not agree(value(reply), expression):
+            faults.append(("simplify", request, reply))
+            continue
+        expressions["simplified agree"] += 1
+        if steps.ask(5351, "(%s),(%s)" % (request, reply_aplan(reply))) is not None:
+            expressions["step accepted"] += 1
+        else:
+            faults.append(("simplified step refused", request, reply_aplan(reply)))
+        if "br_row_abs(" in reply:
+            bare = value(reply).replace(sp.Abs, lambda e: e)
+            if agree(bare, expression):
+                continue
+            wrong = reply_aplan(reply).replace("_abs(", "(")
+            if steps.ask(5351, "(%s),(%s)" % (request, wrong)) is None:
+                expressions["without |..| refused"] += 1
+            else:
+                faults.append(("step without |..| accepted", request, wrong))
+    figures.update(expressions)
     for name, n in figures.items():
         print("%-16s %d" % (name, n))
     for fault in faults[:30]:

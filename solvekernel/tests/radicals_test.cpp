@@ -172,6 +172,9 @@ TEST_F(RadicalChecks, SimplifyRootsOfSquares)
     const std::pair<const char*, const char*> rows[] = {
         {"_sqrt(x^!2)", "br_row_abs(x)"},
         {"_sqrt(9*!x^!2)", "3*br_row_abs(x)"},
+        {"_sqrt(a^!2*!b)", "br_row_abs(a)*sqrroot(b)"},
+        {"_sqrt(8*!x^!2)", "2*br_row_abs(x)*sqrroot(2)"},
+        {"_sqrt(x^!2+!(-2)*!x+!1)", "br_row_abs(x-1)"},
         {"_abs((-2)*!x)", "2*br_row_abs(x)"},
         {"_sqrt(x^!2)+!_abs(x)", "2*br_row_abs(x)"},
     };

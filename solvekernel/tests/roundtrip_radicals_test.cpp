@@ -47,6 +47,7 @@ TEST_F(RadicalStepRoundTrip, SimplifyPart)
     checkTable(m_kernel, 10, ReplyUse::Step, {
         {{"@sqrroot$@index_up$x$2##"}, "@br_row_abs$x#"},
         {{"@sqrroot$9*@index_up$x$2##"}, "3*@br_row_abs$x#"},
+        {{"@sqrroot$@index_up$a$2#*b#"}, "@br_row_abs$a#*@sqrroot$b#"},
         {{"@br_row_abs$-3#"}, "3"},
         {{"@sqrroot$8#"}, "2*@sqrroot$2#"},
     }, partRequest);
