@@ -343,10 +343,10 @@ void lettersIn(const ex& value, GiNaC::lst& letters)
         lettersIn(value.op(i), letters);
 }
 
-// sqrt(base) with its square factors taken out: a factor f^(2k) comes out as
-// |f|^k, f^(2k+1) as f^k (f >= 0 where the root is defined), a square
-// number as its root.
-ex rootOf(const ex& base)
+// The root of base as outside * sqrt(inside) with its square factors
+// taken out: a factor f^(2k) comes out as |f|^k, f^(2k+1) as f^k (f >= 0
+// where the root is defined), a square number as its root.
+void splitRoot(const ex& base, ex& outside, ex& inside)
 {
     ex factored = base;
     GiNaC::lst letters;
@@ -357,8 +357,8 @@ ex rootOf(const ex& base)
             factored = GiNaC::factor(expanded);
     }
     const std::size_t count = is_a<GiNaC::mul>(factored) ? factored.nops() : 1;
-    ex outside = 1;
-    ex inside = 1;
+    outside = 1;
+    inside = 1;
     for (std::size_t i = 0; i < count; ++i) {
         const ex f = is_a<GiNaC::mul>(factored) ? factored.op(i) : factored;
         if (is_a<numeric>(f) && ex_to<numeric>(f).is_rational()) {
@@ -386,6 +386,13 @@ ex rootOf(const ex& base)
         }
         inside *= f;
     }
+}
+
+ex rootOf(const ex& base)
+{
+    ex outside;
+    ex inside;
+    splitRoot(base, outside, inside);
     if (outside.is_equal(1))
         return GiNaC::sqrt(base);
     return outside * GiNaC::sqrt(inside);
@@ -424,6 +431,18 @@ std::optional<RealSet> radicalRelationSet(const Node& relation, const std::strin
     std::vector<const Node*> found;
     collectRoots(relation, letter, found);
     return solveRoots(relation, found, letter, symbols);
+}
+
+bool rootHoldsSquare(const Node& root)
+{
+    Symbols symbols;
+    const ex base = GiNaC::expand(toEx(*root.kids[0], symbols));
+    if (is_a<numeric>(base))
+        return false;
+    ex outside;
+    ex inside;
+    splitRoot(base, outside, inside);
+    return !outside.is_equal(1);
 }
 
 ex withRootsOfSquaresTaken(const ex& value)

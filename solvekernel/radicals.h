@@ -24,4 +24,8 @@ std::optional<RealSet> radicalRelationSet(const Node& relation, const std::strin
 // sqrt(x^2+2*x+1) -> |x+1|, |-2*x| -> 2*|x|, |1-x| -> |x-1|.
 GiNaC::ex withRootsOfSquaresTaken(const GiNaC::ex& value);
 
+// Whether a square root with letters still holds a square factor that
+// comes out (sqrt(4*b), sqrt(x^2*y)): such an answer is not final.
+bool rootHoldsSquare(const Node& root);
+
 }  // namespace solvekernel

@@ -238,6 +238,37 @@ def sympy_set(rel):
     return sp.solveset(rel, X, domain=sp.S.Reals)
 
 
+def sample_points(s):
+    """A few points of a set of reals, for deciding a disagreement."""
+    pieces = list(s.args) if isinstance(s, sp.Union) else [s]
+    points = []
+    for piece in pieces:
+        if isinstance(piece, sp.FiniteSet):
+            points += list(piece)
+        elif isinstance(piece, sp.Interval):
+            lo = piece.start if piece.start != -sp.oo else piece.end - 10
+            hi = piece.end if piece.end != sp.oo else lo + 10
+            points.append((lo + hi) / 2)
+    return points
+
+
+def holds_at(rel, point):
+    """The relation at a point, by the numbers; False where a side has no real value."""
+    sides = [rel.lhs.subs(X, point), rel.rhs.subs(X, point)]
+    values = [complex(sp.N(side, 30)) for side in sides]
+    if any(abs(v.imag) > 1e-20 for v in values):
+        return False
+    d = values[0].real - values[1].real
+    sign = 0 if abs(d) < 1e-12 else (1 if d > 0 else -1)
+    return {sp.Eq: sign == 0, sp.Lt: sign < 0, sp.Gt: sign > 0, sp.Le: sign <= 0, sp.Ge: sign >= 0}[rel.func]
+
+
+def kernel_right(rel, got, truth):
+    """Whether the points where the kernel and sympy differ are decided for the kernel."""
+    points = sample_points(got.symmetric_difference(truth))
+    return bool(points) and all(holds_at(rel, p) == bool(got.contains(p)) for p in points)
+
+
 def generate_expression(rng):
     """A root of squares or an absolute value, as Aplan and as sympy."""
     k = rng.randint(1, 4)
@@ -314,6 +345,11 @@ def main():
         got = reply_set(reply)
         if sp.simplify(got.symmetric_difference(truth)) == sp.S.EmptySet or got == truth:
             figures["solved agree"] += 1
+        elif kernel_right(rel, got, truth):
+            # sympy's own set is wrong there (checked at points by the numbers).
+            figures["sympy wrong"] = figures.get("sympy wrong", 0) + 1
+            print("SYMPY WRONG", request, "kernel", reply, "sympy", truth)
+            continue
         else:
             faults.append(("solve", request, reply, truth))
         if not rational_ends(truth):

@@ -158,6 +158,9 @@ TEST_F(RadicalChecks, AnswerVerdicts)
         {"(_abs(x)),(_sqrt(x^!2))", "2"},
         {"(x),(_sqrt(x^!2))", "0"},
         {"(_abs(a)*!_sqrt(b)),(_sqrt(a^!2*!b))", "2"},
+        {"(_sqrt(4*!b)),(2*!_sqrt(b))", "1"},
+        {"(_sqrt(x^!2*!b)),(_abs(x)*!_sqrt(b))", "1"},
+        {"(_sqrt(2*!b)),(_sqrt(b)*!_sqrt(2))", "2"},
         {"(3),(_abs((-3)))", "2"},
         {"(_abs((-3))),(_abs((-3)))", "1"},
     };
