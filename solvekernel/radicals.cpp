@@ -234,7 +234,8 @@ RealSet solveRoots(const Node& relation, const std::vector<const Node*>& roots, 
     const RelOp op = signA < 0 ? flipRelation(relation.rel) : relation.rel;
     const ex left = GiNaC::expand(a * a);
     const ex right = GiNaC::expand(b * b);
-    const NodePtr leftSide = makeNode(NodeKind::Product, fromEx(left, symbols, PrintStyle{}), bracketed(*distinct[0]->kids[0]));
+    const NodePtr leftSide =
+        makeNode(NodeKind::Product, fromEx(left, symbols, PrintStyle{}), bracketed(*distinct[0]->kids[0]));
     const NodePtr rightSide =
         makeNode(NodeKind::Product, fromEx(right, symbols, PrintStyle{}), bracketed(*distinct[1]->kids[0]));
     return domain.intersect(setOf(op, *leftSide, *rightSide, letter, symbols));
