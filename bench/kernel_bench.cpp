@@ -86,6 +86,20 @@ void BM_KernelSolverInequality(benchmark::State& state)
 }
 BENCHMARK(BM_KernelSolverInequality)->Unit(benchmark::kMicrosecond);
 
+// An absolute value: the relation is solved on each side of its zero.
+void BM_KernelStepCheckAbsolute(benchmark::State& state)
+{
+    stepwell().run(state, 5351, "(_abs(x+!(-1))=!3),(Union((x=!(-2)) |! (x=!4)))");
+}
+BENCHMARK(BM_KernelStepCheckAbsolute)->Unit(benchmark::kMicrosecond);
+
+// A root: squared under its domain and the other side's sign.
+void BM_KernelSolverRoot(benchmark::State& state)
+{
+    reckonry().run(state, 2001, "_sqrt(x+!2)=!x");
+}
+BENCHMARK(BM_KernelSolverRoot)->Unit(benchmark::kMicrosecond);
+
 void BM_KernelAnswerCheck(benchmark::State& state)
 {
     stepwell().run(state, 1372, "(Union((x=!2) |! (x=!3))),(x^!2+!(-5)*!x+!6=!0)");

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "solvekernel/parser.h"
+#include "solvekernel/radicals.h"
 #include "solvekernel/surd.h"
 
 namespace solvekernel {
@@ -384,7 +385,7 @@ GiNaC::ex withRadicalsSimplified(const GiNaC::ex& value)
 GiNaC::ex toEx(const Node& node, Symbols& symbols)
 {
     estimate(node);
-    return withRadicalsSimplified(convert(node, symbols));
+    return withRootsOfSquaresTaken(withRadicalsSimplified(convert(node, symbols)));
 }
 
 bool hasLetterDenominator(const Node& node)

@@ -135,7 +135,9 @@ private:
     {
         if (is_a<GiNaC::symbol>(factor))
             return 0;
-        if (is_a<GiNaC::power>(factor) && is_a<GiNaC::symbol>(factor.op(0)))
+        // A root of a letter stands with the other roots: |a|*sqrt(b).
+        if (is_a<GiNaC::power>(factor) && is_a<GiNaC::symbol>(factor.op(0)) &&
+            !(is_a<GiNaC::numeric>(factor.op(1)) && !ex_to<GiNaC::numeric>(factor.op(1)).is_integer()))
             return 0;
         if (is_a<GiNaC::constant>(factor))
             return 1;

@@ -5,6 +5,7 @@
 
 #include "solvekernel/ops.h"
 #include "solvekernel/printer.h"
+#include "solvekernel/radicals.h"
 #include "solvekernel/solve.h"
 #include "solvekernel/surd.h"
 
@@ -226,6 +227,7 @@ bool finalExpression(const Node& node)
         return n.kind == NodeKind::Product || (!fractionsToCombine(n) && !likeTermsOnExpansion(n));
     }
     case NodeKind::Quotient: return !reducible(n);
+    case NodeKind::Sqrt: return !rootHoldsSquare(n);
     default: return true;
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "solvekernel/ops.h"
+#include "solvekernel/radicals.h"
 
 namespace solvekernel {
 
@@ -62,6 +63,8 @@ std::vector<Surd> excludedBy(const ex& denominator, const ex& letter)
 
 RealSet relationSet(const Node& relation, const std::string& letter, Symbols& symbols)
 {
+    if (auto set = radicalRelationSet(relation, letter, symbols))
+        return *set;
     const Node& left = *relation.kids[0];
     const Node& right = *relation.kids[1];
     const ex x = symbols.get(letter.empty() ? "x" : letter);

@@ -20,6 +20,7 @@
 #include <QToolBar>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -556,6 +557,61 @@ TEST_F(EndToEnd, CalculatorAddsWhatIsTypedAsOnACalculator)
         command(ID_CALCULATE);
         EXPECT_EQ(answer().GetLexemText(), sum.answer);
         EXPECT_TRUE(takeMessages().empty());
+    }
+}
+
+// An absolute value by Alt+D and a square root by its shortcut "&": the
+// kernel solves them as sets over the reals and the answer reads back.
+TEST_F(EndToEnd, SolverSolvesAbsoluteValuesAndRoots)
+{
+    CReckonryMainFrame& f = open(Program::Reckonry);
+    const struct {
+        std::function<void(QWidget*)> keys;
+        const char* condition;
+        const char* answer;
+    } rows[] = {
+        {[](QWidget* w) {
+             QTest::keyClick(w, Qt::Key_D, Qt::AltModifier);
+             QTest::keyClicks(w, "x-1");
+             QTest::keyClick(w, Qt::Key_Right);
+             QTest::keyClicks(w, "=3");
+         },
+         "@br_row_abs$x-1#=3", "@union$x=-2$x=4#"},
+        {[](QWidget* w) {
+             QTest::keyClick(w, Qt::Key_D, Qt::AltModifier);
+             QTest::keyClicks(w, "2x+1");
+             QTest::keyClick(w, Qt::Key_Right);
+             QTest::keyClicks(w, "<5");
+         },
+         "@br_row_abs$2*x+1#<5", "x@spec$blng#@interval$0$0$-3$2#"},
+        {[](QWidget* w) {
+             QTest::keyClicks(w, "&x+2");
+             QTest::keyClick(w, Qt::Key_Right);
+             QTest::keyClicks(w, "=x");
+         },
+         "@sqrroot$x+2#=x", "x=2"},
+        {[](QWidget* w) {
+             QTest::keyClicks(w, "&x");
+             QTest::keyClick(w, Qt::Key_Right);
+             QTest::keyClicks(w, "=-4");
+         },
+         "@sqrroot$x#=-4", "x@spec$blng#@spec_atom$eset#"},
+    };
+    bool first = true;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.condition);
+        if (!first)
+            newTask();
+        first = false;
+        type(row.keys);
+        EXPECT_EQ(condition().GetLexemText(), row.condition);
+        pressGuideItem(2001);
+        EXPECT_EQ(answer().GetLexemText(), row.answer);
+        EXPECT_TRUE(takeMessages().empty());
+        if (std::string(row.condition) == "@sqrroot$x+2#=x")
+            saveShot(&f, "reckonry_root.png");
+        if (std::string(row.condition) == "@br_row_abs$x-1#=3")
+            saveShot(&f, "reckonry_absolute.png");
     }
 }
 

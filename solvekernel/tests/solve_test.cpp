@@ -118,7 +118,7 @@ TEST_F(Solver, WholeSolutionSets)
         EXPECT_TRUE(wellFormedReply(reply));
     }
     for (const char* request : {"x+!1", "System((x+!y=!x+!y) &! (x=!x))", "x^!5+!x+!1=!0",
-                                "Sin(x)=!0", "_abs(x)=!1", "1=!1"})
+                                "Sin(x)=!0", "_abs(x^!2+!(-1))=!3", "1=!1"})
         EXPECT_EQ(ask(2001, request), kNoResult) << request;
 }
 
