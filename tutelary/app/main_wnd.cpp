@@ -14,7 +14,6 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 
 #include <utility>
 
@@ -324,7 +323,11 @@ platform::html::HtmlView& CTutelaryMainWnd::pageView()
     m_page->setObjectName(QStringLiteral("pageView"));
     // The engine's own menu (Back, Reload, View page source, in English)
     // would leave or show the teacher's page: the page view has none.
-    m_page->webView()->setContextMenuPolicy(Qt::NoContextMenu);
+    // (The engine's view is found by its class: the engine module is
+    // loaded only with the first view.)
+    for (QWidget* child : m_page->findChildren<QWidget*>())
+        if (child->inherits("QWebEngineView"))
+            child->setContextMenuPolicy(Qt::NoContextMenu);
     QFile script(QStringLiteral(":/tutelary/pupil_page.js"));
     script.open(QIODevice::ReadOnly);
     m_page->enableBridge(QString::fromUtf8(script.readAll()));

@@ -620,7 +620,6 @@ TEST_F(Classroom, ALessonASetAHandedInTaskAndRestartsOnBothSides)
     ASSERT_TRUE(waitFor([&] { return joined(2, "7-А", "Іваненко Марія"); }, 30000));
     for (int n : {2, 3})
         frame->pupilDlg()->SetPupilCheck(rowOf(n), CPupilDlg::ColCheck, 1);
-    fs::remove(players[0]->playerLog());
     request();
     ASSERT_TRUE(waitFor([&] { return players[0]->logged("Solutions of set " + id +
                                                         " asked for: nothing saved since they were handed in"); },

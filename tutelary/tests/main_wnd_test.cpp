@@ -305,6 +305,9 @@ TEST_F(PupilWindow, TheWindowAnswersWhileThousandsOfSetsArrive)
     CPupilSession busy(store, "7-А", "Мар'яна Коваль", options);
     window = std::make_unique<CTutelaryMainWnd>(root(), store, busy);
     window->show();
+    // Its first drawing is done before the measure starts.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QTest::qWait(300);
     busy.Start();
     link = whileEventsRun([&] { return teacher.accept(); });
     ASSERT_TRUE(link);
