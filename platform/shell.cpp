@@ -1,7 +1,9 @@
 #include "platform/shell.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -27,6 +29,86 @@ std::string programFileName(std::string_view program)
     return out;
 }
 
+namespace {
+
+// The first line of a helper's standard output; empty when it cannot be run,
+// fails or does not end within a few seconds.
+QString firstLineOf(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return {};
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
+}
+
+// The command of a .desktop file's entry: the first word of its TryExec, or
+// of its Exec when it has none.
+QString desktopCommand(const QString& desktopFile)
+{
+    QFile file(desktopFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    bool inEntry = false;
+    QString exec;
+    QString tryExec;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(u'[')) {
+            inEntry = line == QStringLiteral("[Desktop Entry]");
+            continue;
+        }
+        if (!inEntry)
+            continue;
+        if (line.startsWith(QStringLiteral("Exec=")) && exec.isEmpty())
+            exec = line.mid(5).trimmed();
+        else if (line.startsWith(QStringLiteral("TryExec=")) && tryExec.isEmpty())
+            tryExec = line.mid(8).trimmed();
+    }
+    const QString command = tryExec.isEmpty() ? exec : tryExec;
+    QString word = command.section(u' ', 0, 0, QString::SectionSkipEmpty);
+    if (word.size() >= 2 && word.startsWith(u'"') && word.endsWith(u'"'))
+        word = word.mid(1, word.size() - 2);
+    return word;
+}
+
+}  // namespace
+
+Opener findOpener(std::string_view path)
+{
+    if (g_recorder)
+        return g_recorder->opener;
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        return Opener::NoLauncher;
+    const QString file = toQt(paths::resolve(paths::toSlashes(path)));
+    const QString type = firstLineOf(xdgMime, {QStringLiteral("query"), QStringLiteral("filetype"), file})
+                             .section(u';', 0, 0)
+                             .trimmed();
+    if (type.isEmpty())
+        return Opener::NoProgram;
+    const QString entry = firstLineOf(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), type});
+    if (entry.isEmpty() || entry.contains(u'/'))
+        return Opener::NoProgram;
+    // "vendor-app.desktop" may stand as "vendor/app.desktop", as the launcher looks it up.
+    QString desktopFile = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, entry);
+    if (desktopFile.isEmpty() && entry.contains(u'-'))
+        desktopFile = QStandardPaths::locate(QStandardPaths::ApplicationsLocation,
+                                             QString(entry).replace(entry.indexOf(u'-'), 1, u'/'));
+    if (desktopFile.isEmpty())
+        return Opener::NoProgram;
+    const QString command = desktopCommand(desktopFile);
+    if (command.isEmpty() || QStandardPaths::findExecutable(command).isEmpty())
+        return Opener::NoProgram;
+    return Opener::Found;
+}
+
 bool openDocument(std::string_view path)
 {
     const std::string file = paths::toSlashes(path);
@@ -37,6 +119,11 @@ bool openDocument(std::string_view path)
     const std::string found = paths::resolve(file);
     if (!paths::fileExists(found) && !paths::folderExists(found))
         return false;
+    // The desktop's launcher itself, as Qt would start it on any desktop of
+    // ours, but under every platform plugin and with its start reported.
+    const QString launcher = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!launcher.isEmpty())
+        return QProcess::startDetached(launcher, {toQt(found)});
     return QDesktopServices::openUrl(QUrl::fromLocalFile(toQt(found)));
 }
 
