@@ -4,6 +4,7 @@
 // folder.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +74,25 @@ struct TasksPaneTest : ::testing::Test {
         FAIL() << "no command " << id;
     }
 };
+
+// With no task yet, each heading reads whole: its column opens as wide as the
+// heading's text in the header's font (the first beside its check box).
+TEST_F(TasksPaneTest, HeadingsReadWholeWithoutAnyTask)
+{
+    dir.write("tasksdata.xml", "<?xml version=\"1.0\"?><TASKS/>");
+    CTasksDlg pane(dir.path());
+    pane.resize(420, 180);
+    pane.show();
+    const shared::CXListCtrl& list = *pane.list();
+    ASSERT_EQ(list.GetItemCount(), 0);
+    const QFontMetrics header(list.GetHeaderCtrl()->font());
+    for (int column = 0; column < list.GetColumns(); ++column) {
+        const QString heading = list.model()->headerData(column, Qt::Horizontal).toString();
+        EXPECT_GE(list.columnWidth(column), header.horizontalAdvance(heading) + (column ? 8 : 28))
+            << heading.toStdString();
+    }
+    pane.grab().save(QStringLiteral(COURSEWRIGHT_PNG_DIR "/tasks_pane_empty.png"));
+}
 
 TEST_F(TasksPaneTest, ShowsTheFileWithItsColumnsAndMenu)
 {
