@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "platform/desktop_entry.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -48,36 +49,6 @@ QString firstLineOf(const QString& program, const QStringList& arguments)
     return QString::fromLocal8Bit(process.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
 }
 
-// The command of a .desktop file's entry: the first word of its TryExec, or
-// of its Exec when it has none.
-QString desktopCommand(const QString& desktopFile)
-{
-    QFile file(desktopFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    bool inEntry = false;
-    QString exec;
-    QString tryExec;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(u'[')) {
-            inEntry = line == QStringLiteral("[Desktop Entry]");
-            continue;
-        }
-        if (!inEntry)
-            continue;
-        if (line.startsWith(QStringLiteral("Exec=")) && exec.isEmpty())
-            exec = line.mid(5).trimmed();
-        else if (line.startsWith(QStringLiteral("TryExec=")) && tryExec.isEmpty())
-            tryExec = line.mid(8).trimmed();
-    }
-    const QString command = tryExec.isEmpty() ? exec : tryExec;
-    QString word = command.section(u' ', 0, 0, QString::SectionSkipEmpty);
-    if (word.size() >= 2 && word.startsWith(u'"') && word.endsWith(u'"'))
-        word = word.mid(1, word.size() - 2);
-    return word;
-}
-
 }  // namespace
 
 Opener findOpener(std::string_view path)
@@ -103,7 +74,10 @@ Opener findOpener(std::string_view path)
                                              QString(entry).replace(entry.indexOf(u'-'), 1, u'/'));
     if (desktopFile.isEmpty())
         return Opener::NoProgram;
-    const QString command = desktopCommand(desktopFile);
+    QFile file(desktopFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return Opener::NoProgram;
+    const QString command = QString::fromStdString(desktopEntryCommand(file.readAll().toStdString()));
     if (command.isEmpty() || QStandardPaths::findExecutable(command).isEmpty())
         return Opener::NoProgram;
     return Opener::Found;
