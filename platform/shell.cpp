@@ -74,10 +74,10 @@ Opener findOpener(std::string_view path)
                                              QString(entry).replace(entry.indexOf(u'-'), 1, u'/'));
     if (desktopFile.isEmpty())
         return Opener::NoProgram;
-    QFile file(desktopFile);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile desktop(desktopFile);
+    if (!desktop.open(QIODevice::ReadOnly))
         return Opener::NoProgram;
-    const QString command = QString::fromStdString(desktopEntryCommand(file.readAll().toStdString()));
+    const QString command = QString::fromStdString(desktopEntryCommand(desktop.readAll().toStdString()));
     if (command.isEmpty() || QStandardPaths::findExecutable(command).isEmpty())
         return Opener::NoProgram;
     return Opener::Found;

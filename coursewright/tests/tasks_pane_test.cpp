@@ -4,7 +4,10 @@
 // folder.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,6 +95,21 @@ TEST_F(TasksPaneTest, HeadingsReadWholeWithoutAnyTask)
             << heading.toStdString();
     }
     pane.grab().save(QStringLiteral(COURSEWRIGHT_PNG_DIR "/tasks_pane_empty.png"));
+
+    // A column the user narrows: its heading reads whole in a tool tip; a
+    // heading shown whole has none.
+    shared::CXHeaderCtrl* headings = list.GetHeaderCtrl();
+    const auto tipAt = [&](int column) {
+        QToolTip::hideText();
+        const QPoint at(headings->sectionViewportPosition(column) + 4, headings->height() / 2);
+        QHelpEvent help(QEvent::ToolTip, at, headings->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(headings->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(1), QString());
+    headings->resizeSection(1, 30);
+    EXPECT_EQ(tipAt(1), QStringLiteral("Кількість підзадач"));
+    QToolTip::hideText();
 }
 
 TEST_F(TasksPaneTest, ShowsTheFileWithItsColumnsAndMenu)
