@@ -4,12 +4,14 @@ namespace platform::shell {
 
 namespace {
 
+constexpr const char* kBlanks = " \t\r\f\v";
+
 std::string_view trimmed(std::string_view text)
 {
-    const std::size_t first = text.find_first_not_of(" \t\r");
+    const std::size_t first = text.find_first_not_of(kBlanks);
     if (first == std::string_view::npos)
         return {};
-    return text.substr(first, text.find_last_not_of(" \t\r") + 1 - first);
+    return text.substr(first, text.find_last_not_of(kBlanks) + 1 - first);
 }
 
 std::string firstWord(std::string_view command)
@@ -20,7 +22,7 @@ std::string firstWord(std::string_view command)
         if (end != std::string_view::npos)
             return std::string(command.substr(1, end - 1));
     }
-    return std::string(command.substr(0, command.find_first_of(" \t")));
+    return std::string(command.substr(0, command.find_first_of(kBlanks)));
 }
 
 }  // namespace

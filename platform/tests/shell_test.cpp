@@ -40,6 +40,7 @@ TEST(Shell, DesktopEntryCommandIsTheFirstWordOfTryExecOrExec)
         {"[Desktop Entry]\r\nExec=  \"/opt/My Viewer/view\" %f\r\n", "/opt/My Viewer/view"},
         {"[Desktop Action New]\nExec=other\n[Desktop Entry]\nExec=writer --view %f\n", "writer"},
         {"[Desktop Entry]\nExec=first\nExec=second\n", "first"},
+        {"[Desktop Entry]\nExec=\"unclosed\r\rword\n", "\"unclosed"},
         {"[Desktop Entry]\nName=No command\n", ""},
         {"Exec=outside\n", ""},
         {"", ""},
