@@ -19,8 +19,11 @@ std::string firstWord(std::string_view command)
     command = trimmed(command);
     if (command.size() >= 2 && command.front() == '"') {
         const std::size_t end = command.find('"', 1);
-        if (end != std::string_view::npos)
-            return std::string(command.substr(1, end - 1));
+        if (end != std::string_view::npos) {
+            // Blanks belong to a quoted word; a line's control characters do not.
+            const std::string_view word = command.substr(1, end - 1);
+            return std::string(word.substr(0, word.find_first_of("\r\f\v")));
+        }
     }
     return std::string(command.substr(0, command.find_first_of(kBlanks)));
 }

@@ -41,6 +41,7 @@ TEST(Shell, DesktopEntryCommandIsTheFirstWordOfTryExecOrExec)
         {"[Desktop Action New]\nExec=other\n[Desktop Entry]\nExec=writer --view %f\n", "writer"},
         {"[Desktop Entry]\nExec=first\nExec=second\n", "first"},
         {"[Desktop Entry]\nExec=\"unclosed\r\rword\n", "\"unclosed"},
+        {"[Desktop Entry]\nExec=\"/opt/a\rb\" %f\n", "/opt/a"},
         {"[Desktop Entry]\nName=No command\n", ""},
         {"Exec=outside\n", ""},
         {"", ""},
