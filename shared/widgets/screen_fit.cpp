@@ -36,14 +36,14 @@ void KeepOnScreen(QWidget* window)
     size = size.boundedTo(room);
     window->resize(size);
 
+    // Not placed yet: the window system places a window that fits.
+    if (!window->testAttribute(Qt::WA_Moved) && !window->isVisible())
+        return;
     const QSize outer = size.grownBy(frame);
-    const QPoint at = window->testAttribute(Qt::WA_Moved) || window->isVisible()
-                          ? window->pos()
-                          : QPoint(available.x() + (available.width() - outer.width()) / 2,
-                                   available.y() + (available.height() - outer.height()) / 2);
+    const QPoint at = window->pos();
     const int x = std::clamp(at.x(), available.left(), available.left() + available.width() - outer.width());
     const int y = std::clamp(at.y(), available.top(), available.top() + available.height() - outer.height());
-    if (QPoint(x, y) != window->pos() || !window->testAttribute(Qt::WA_Moved))
+    if (QPoint(x, y) != at)
         window->move(x, y);
 }
 
