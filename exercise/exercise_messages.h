@@ -1,5 +1,5 @@
 #pragma once
-// The drill's message boxes: the program's name as caption, like every
+// The drill's message boxes: the program's Ukrainian name as caption, like every
 // message the application itself shows.
 #include <string_view>
 
@@ -9,7 +9,7 @@ class QWidget;
 
 namespace exercise {
 
-inline constexpr std::string_view kProgramName = "Rivodadi";
+inline constexpr std::string_view kProgramName = "Тренажер";  // the window title of exercise.lng
 
 inline void ShowExerciseMessage(std::string_view text, QWidget* parent = nullptr,
                                 platform::MessageIcon icon = platform::MessageIcon::None)

@@ -477,7 +477,7 @@ CDialogInfo::CDialogInfo(const TransformationItem& item, QWidget* parent) : QDia
     m_extended = new QPushButton(QStringLiteral("..."), this);
     setId(m_extended, 203, "203");
     m_extended->setGeometry(160, 184, 90, 26);
-    m_close = new QPushButton(QStringLiteral("OK"), this);
+    m_close = new QPushButton(QStringLiteral("Гаразд"), this);
     setId(m_close, 1006, "1006");
     m_close->setGeometry(262, 184, 90, 26);
     m_close->setDefault(true);

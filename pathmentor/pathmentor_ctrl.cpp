@@ -7,6 +7,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cstdio>
+
+#include "pathmentor/model/model_text.h"
 #include "pathmentor/guide_context.h"
 #include "pathmentor/model/guide_content.h"
 #include "pathmentor/model/guide_loader.h"
@@ -53,7 +56,8 @@ void applyTransformation(const CTransformationWnd& page)
 {
     CPathmentorCtrl* control = guideContext().activeControl;
     if (!control) {
-        platform::showMessage("Error/nApplication will terminate", "", platform::MessageIcon::Error);
+        std::fputs("Error/nApplication will terminate\n", stderr);
+        platform::showMessage(detail::messageText("erNoActiveGuide"), "", platform::MessageIcon::Error);
         return;
     }
     // The host may release the guide from inside its handler.
@@ -366,6 +370,8 @@ void CPathmentorCtrl::SetCaptions()
     m_transformations = text(kCaptions[5]);
     m_graphsTr = text(kCaptions[6]);
     m_answersCaption = text(kCaptions[7]);
+    for (const char* key : {"erNoActiveGuide", "erReadGuideFile", "erCommonChapter"})
+        detail::setMessageText(key, m_language.Get(key));
 }
 
 const QString& CPathmentorCtrl::caption(const char* key) const

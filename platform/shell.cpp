@@ -1,7 +1,11 @@
 #include "platform/shell.h"
 
 #include <QDesktopServices>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <fcntl.h>
@@ -18,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop_entry.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -165,6 +170,59 @@ std::string programFileName(std::string_view program)
     return out;
 }
 
+namespace {
+
+// The first line of a helper's standard output; empty when it cannot be run,
+// fails or does not end within a few seconds.
+QString firstLineOf(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return {};
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
+}
+
+}  // namespace
+
+Opener findOpener(std::string_view path)
+{
+    if (g_recorder)
+        return g_recorder->opener;
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        return Opener::NoLauncher;
+    const QString file = toQt(paths::resolve(paths::toSlashes(path)));
+    const QString type = firstLineOf(xdgMime, {QStringLiteral("query"), QStringLiteral("filetype"), file})
+                             .section(u';', 0, 0)
+                             .trimmed();
+    if (type.isEmpty())
+        return Opener::NoProgram;
+    const QString entry = firstLineOf(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), type});
+    if (entry.isEmpty() || entry.contains(u'/'))
+        return Opener::NoProgram;
+    // "vendor-app.desktop" may stand as "vendor/app.desktop", as the launcher looks it up.
+    QString desktopFile = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, entry);
+    if (desktopFile.isEmpty() && entry.contains(u'-'))
+        desktopFile = QStandardPaths::locate(QStandardPaths::ApplicationsLocation,
+                                             QString(entry).replace(entry.indexOf(u'-'), 1, u'/'));
+    if (desktopFile.isEmpty())
+        return Opener::NoProgram;
+    QFile desktop(desktopFile);
+    if (!desktop.open(QIODevice::ReadOnly))
+        return Opener::NoProgram;
+    const QString command = QString::fromStdString(desktopEntryCommand(desktop.readAll().toStdString()));
+    if (command.isEmpty() || QStandardPaths::findExecutable(command).isEmpty())
+        return Opener::NoProgram;
+    return Opener::Found;
+}
+
 bool openDocument(std::string_view path)
 {
     const std::string file = paths::toSlashes(path);
@@ -175,6 +233,11 @@ bool openDocument(std::string_view path)
     const std::string found = paths::resolve(file);
     if (!paths::fileExists(found) && !paths::folderExists(found))
         return false;
+    // The desktop's launcher itself, as Qt would start it on any desktop of
+    // ours, but under every platform plugin and with its start reported.
+    const QString launcher = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!launcher.isEmpty())
+        return spawnDetached(launcher.toStdString(), {found}, {}).has_value();
     return QDesktopServices::openUrl(QUrl::fromLocalFile(toQt(found)));
 }
 

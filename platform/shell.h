@@ -17,13 +17,24 @@ struct Call {
     std::string workingFolder;           // programs only; empty: the current one
 };
 
+// Whether the desktop can open a document: its launcher (xdg-open, with
+// xdg-mime to look the program up) and a program registered for the
+// document's type whose command is installed.
+enum class Opener { Found, NoProgram, NoLauncher };
+
 // While installed, calls are recorded and answered with `result` instead of
-// being carried out.
+// being carried out; findOpener answers `opener`.
 struct Recorder {
     std::vector<Call> calls;
     bool result = true;
+    Opener opener = Opener::Found;
 };
 void setRecorder(Recorder* recorder);
+
+// Looks up, as the desktop's launcher does, the program that would open the
+// document (its type by `xdg-mime query filetype`, the program by
+// `xdg-mime query default` and its .desktop file in the XDG data folders).
+Opener findOpener(std::string_view path);
 
 // Opens a document (backslashes turned into "/"); false when there is no
 // such file or nothing could open it.

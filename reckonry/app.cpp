@@ -9,6 +9,7 @@
 #include "reckonry/main_frame.h"
 #include "shared/language.h"
 #include "shared/settings.h"
+#include "shared/widgets/screen_fit.h"
 
 namespace reckonry {
 
@@ -40,6 +41,7 @@ bool CReckonryApp::InitInstance()
         m_frame = nullptr;
         return false;
     }
+    shared::KeepOnScreen(m_frame);
     m_frame->show();
     return true;
 }

@@ -1,6 +1,10 @@
 #include "reckonry/dialogs.h"
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,6 +31,15 @@ QDialogButtonBox* okCancel(QDialog* dialog)
     return buttons;
 }
 
+// A window manager draws the title in a font about the application's, bold
+// or larger, beside the window's icon and buttons: the dialog is wide enough
+// for its title to read whole.
+void fitTitle(QDialog* dialog)
+{
+    const int title = QFontMetrics(QApplication::font()).horizontalAdvance(dialog->windowTitle()) * 5 / 4 + 120;
+    dialog->setMinimumWidth(std::max(dialog->minimumSizeHint().width(), title));
+}
+
 }  // namespace
 
 CNameDialog::CNameDialog(const QString& proposedName, QWidget* parent)
@@ -39,6 +52,7 @@ CNameDialog::CNameDialog(const QString& proposedName, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_edit);
     layout->addWidget(okCancel(this));
+    fitTitle(this);
     m_edit->setFocus();
 }
 
@@ -64,6 +78,7 @@ CExactDialog::CExactDialog(const QString& precision, QWidget* parent)
     layout->addWidget(m_label);
     layout->addWidget(m_upDown);
     layout->addWidget(okCancel(this));
+    fitTitle(this);
     m_upDown->setFocus();
     m_upDown->selectAll();
 }

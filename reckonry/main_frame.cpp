@@ -105,7 +105,6 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-const char* const CReckonryMainFrame::kSumwrightTitle = "Калькулятор Sumwright";
 
 void CReckonryMainFrame::SetHowTodoPresenter(HowTodoPresenter presenter) { howTodoPresenter() = std::move(presenter); }
 
@@ -191,7 +190,7 @@ bool CReckonryMainFrame::Create()
     InitKernel();
 
     m_toolsPanel = false;
-    setWindowTitle(solver ? qs(Lang("appTitle")) : QString::fromUtf8(kSumwrightTitle));
+    setWindowTitle(qs(Lang(TitleKey())));
     if (!solver)
         splash.SetStatusText(qs(Lang("loadMenu")));
     setMenuCaptions();

@@ -45,8 +45,6 @@ public:
     static constexpr int kGuideBarId = 101;
     static constexpr int kImageWidth = 16;
     static constexpr int kImageHeight = 15;
-    // The calculator's window title, the program's own.
-    static const char* const kSumwrightTitle;
 
     // Shows the how-to-do text in the animation window `existing` (made when
     // null) and answers the window. The solver's main gives it: the window

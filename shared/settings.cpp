@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
+#include "platform/text.h"
 #include "shared/language.h"
 
 namespace shared {
@@ -217,6 +218,17 @@ std::string CSettings::GetLanguageFilePath(int kind) const
     return {};
 }
 
+static std::string helpOpenerMissingText(std::string_view path, bool noLauncher)
+{
+    const std::string_view name = path.substr(path.find_last_of('/') + 1);
+    const bool dictionary = name.size() > 4 && platform::text::equalsIgnoreCase(name.substr(name.size() - 4), ".chm");
+    std::string text = "Не вдалося відкрити документ «" + std::string(name) + "»: на комп'ютері немає програми, що його показує.\n";
+    text += dictionary ? "Встановіть програму перегляду довідки CHM (пакет xchm)"
+                       : "Встановіть текстовий процесор (пакет abiword або libreoffice-writer)";
+    text += noLauncher ? " і пакет xdg-utils." : ".";
+    return text;
+}
+
 void OpenHelpFile(const std::string& path, QWidget* owner)
 {
     if (!platform::paths::findCaseInsensitive(path)) {
@@ -224,7 +236,13 @@ void OpenHelpFile(const std::string& path, QWidget* owner)
                               platform::MessageButtons::Ok, owner);
         return;
     }
-    platform::shell::openDocument(path);
+    // The launcher detaches the program it starts and cannot report it
+    // missing: the program is looked up first, as the launcher will.
+    const platform::shell::Opener opener = platform::shell::findOpener(path);
+    if (opener == platform::shell::Opener::Found && platform::shell::openDocument(path))
+        return;
+    platform::showMessage(helpOpenerMissingText(path, opener == platform::shell::Opener::NoLauncher), programCaption(),
+                          platform::MessageIcon::Warning, platform::MessageButtons::Ok, owner);
 }
 
 std::string HelpDocumentFile(int kind, bool teacher)

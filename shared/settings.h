@@ -68,8 +68,9 @@ Rgb GetThemeColor(int index);
 // case, both with "/"); empty when `base` does not occur.
 std::string MakeRelativePath(std::string_view path, std::string_view base);
 
-// Opens a help document with the desktop's program for it; one that is not
-// installed is named in a message box (modal to `owner` when given).
+// Opens a help document with the desktop's program for it. A document that
+// is not installed, or one the desktop has no program for, is named in a
+// message box (modal to `owner` when given) saying what to install.
 void OpenHelpFile(const std::string& path, QWidget* owner = nullptr);
 
 class CSettings {

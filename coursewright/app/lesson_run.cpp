@@ -28,7 +28,14 @@ namespace coursewright {
 
 namespace {
 
+// The developer's words on the error stream, the teacher's in the box.
 constexpr const char* kErrorSendLesson = "Error send Lesson";
+
+std::string lessonNotSentText()
+{
+    std::fprintf(stderr, "%s\n", kErrorSendLesson);
+    return shared::GetLangString("erSendLesson");
+}
 
 }  // namespace
 
@@ -54,7 +61,7 @@ void CCoursewrightMainFrame::OnStartLesson()
     // Every row's lesson is read before anything goes out.
     const LessonStartPlan plan = PlanLessonStart(m_installRoot, rows, list->LessonFiles(), m_lessonMode);
     if (plan.error == LessonStartPlan::IndexOutside) {
-        DoMessageBox(kErrorSendLesson);
+        DoMessageBox(lessonNotSentText());
         return;
     }
     if (plan.error == LessonStartPlan::NotLoaded) {
@@ -72,7 +79,7 @@ void CCoursewrightMainFrame::OnStartLesson()
             return;
         } catch (const std::exception& error) {
             std::fprintf(stderr, "Coursewright: the lesson's summary page: %s\n", error.what());
-            DoMessageBox(kErrorSendLesson);
+            DoMessageBox(lessonNotSentText());
             return;
         }
     }

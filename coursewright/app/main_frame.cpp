@@ -84,7 +84,7 @@ QString resourceText(int id)
     if (id == kCmdViewTasks)
         return QStringLiteral("Задачі учням");
     if (id == kCmdGetSolution)
-        return QStringLiteral("Отримати роз'язання");
+        return QStringLiteral("Отримати розв'язання");
     return {};
 }
 

@@ -58,7 +58,7 @@ SelectThemeDLG::SelectThemeDLG(std::string themesPath, QWidget* parent)
     layout->addWidget(m_list);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(QStringLiteral("Гаразд"), this);
     ok->setObjectName(QStringLiteral("IDOK"));
     ok->setDefault(true);
     buttons->addWidget(ok);

@@ -11,6 +11,7 @@
 
 #include "coursewright/app/coursewright_app.h"
 #include "coursewright/model/teacher_login.h"
+#include "shared/widgets/xheader_ctrl.h"
 #include "shared/widgets/xlist_ctrl.h"
 
 namespace coursewright {
@@ -71,6 +72,8 @@ void CTasksDlg::OnInitDialog()
         ShowProgramMessage(shared::FileTooLargeText(GetTasksDataPath()) + "\n" + GetTasksDataPath() + ".bad",
                            platform::MessageButtons::Ok, this);
     FillList();
+    // The columns open as wide as their headings, rows or none.
+    FitColumns();
 }
 
 void CTasksDlg::FillList()
@@ -101,10 +104,13 @@ void CTasksDlg::AddTask(const std::string& id, const std::string& file, const st
 
 void CTasksDlg::FitColumns()
 {
-    // Wide enough for the headings and the texts, never under the first 50 pixels.
+    // Wide enough for the headings (in the header's font, the first beside
+    // its check box) and the texts, never under the first 50 pixels.
     const QFontMetrics metrics(m_list->font());
+    const QFontMetrics headerMetrics(m_list->GetHeaderCtrl()->font());
     for (int column = 0; column < m_list->GetColumns(); ++column) {
-        int width = metrics.horizontalAdvance(m_list->model()->headerData(column, Qt::Horizontal).toString()) + 16;
+        int width = headerMetrics.horizontalAdvance(m_list->model()->headerData(column, Qt::Horizontal).toString()) +
+                    (column ? 16 : 36);
         for (int row = 0; row < m_list->GetItemCount(); ++row)
             width = std::max(width, metrics.horizontalAdvance(m_list->GetItemText(row, column)) + (column ? 12 : 32));
         m_list->setColumnWidth(column, std::max(kColumnWidth, width));

@@ -18,8 +18,8 @@ using platform::MessageButtons;
 
 namespace sending_text {
 const char* const kCancelled = "Відсилання задач було відмінено.";
-const char* const kNoPupils = "Будь ласка виберіть під'єднаних учнів.";
-const char* const kNoTasks = "Будь ласка виберіть задачі.";
+const char* const kNoPupils = "Будь ласка, виберіть під'єднаних учнів.";
+const char* const kNoTasks = "Будь ласка, виберіть задачі.";
 const char* const kSent = "Задачі відіслано.";
 const char* const kSingleJobQuestion =
     "Ви виділили задачі, що містять тільки одне завдання.\nВідіслати кожному учневі всі задачі?";

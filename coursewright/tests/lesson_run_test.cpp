@@ -334,8 +334,10 @@ TEST_F(LessonRun, ErrorsSendNothingAndTheLessonStaysStopped)
     // An index outside the list.
     assign({1}, teacher + "lesson_b.xml", "Урок Б");
     list->SetPupilData(1, 99);
+    ::testing::internal::CaptureStderr();
     frame->OnStartLesson();
-    EXPECT_EQ(messages.messages.back().text, "Error send Lesson");
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Error send Lesson\n"), std::string::npos);
+    EXPECT_EQ(messages.messages.back().text, "Не вдалося передати урок.");
     QTest::qWait(300);
     for (int p = 0; p < 2; ++p)
         EXPECT_EQ(received(p), std::vector<std::string>{kGreeting});

@@ -138,7 +138,7 @@ TEST_F(Frame, CreationMenusPanesAndLibraries)
         EXPECT_FALSE(action(id)->text().isEmpty()) << key;
     }
     EXPECT_EQ(action(kCmdViewTasks)->text(), QStringLiteral("Задачі учням"));
-    EXPECT_EQ(action(kCmdGetSolution)->text(), QStringLiteral("Отримати роз'язання"));
+    EXPECT_EQ(action(kCmdGetSolution)->text(), QStringLiteral("Отримати розв'язання"));
     EXPECT_EQ(frame->contentBar()->windowTitle(), lang("cntBar"));
 
     // Greyed and ticked at the start.

@@ -325,9 +325,11 @@ TEST_F(PaneViews, LessonAndLibraryItemMenusAndCommands)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], l1);
     openAnswer = false;
+    ::testing::internal::CaptureStderr();
     MenuOf([&] { content->OnContextMenu(lessonItem); }, 2);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Error send Lesson\n"), std::string::npos);
     ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_EQ(messages.messages[0].text, "Error send Lesson");
+    EXPECT_EQ(messages.messages[0].text, "Не вдалося передати урок.");
     messages.messages.clear();
 
     // Delete from a library: nothing outside the root (the staged library,

@@ -4,6 +4,10 @@
 // folder.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +77,40 @@ struct TasksPaneTest : ::testing::Test {
         FAIL() << "no command " << id;
     }
 };
+
+// With no task yet, each heading reads whole: its column opens as wide as the
+// heading's text in the header's font (the first beside its check box).
+TEST_F(TasksPaneTest, HeadingsReadWholeWithoutAnyTask)
+{
+    dir.write("tasksdata.xml", "<?xml version=\"1.0\"?><TASKS/>");
+    CTasksDlg pane(dir.path());
+    pane.resize(420, 180);
+    pane.show();
+    const shared::CXListCtrl& list = *pane.list();
+    ASSERT_EQ(list.GetItemCount(), 0);
+    const QFontMetrics header(list.GetHeaderCtrl()->font());
+    for (int column = 0; column < list.GetColumns(); ++column) {
+        const QString heading = list.model()->headerData(column, Qt::Horizontal).toString();
+        EXPECT_GE(list.columnWidth(column), header.horizontalAdvance(heading) + (column ? 8 : 28))
+            << heading.toStdString();
+    }
+    pane.grab().save(QStringLiteral(COURSEWRIGHT_PNG_DIR "/tasks_pane_empty.png"));
+
+    // A column the user narrows: its heading reads whole in a tool tip; a
+    // heading shown whole has none.
+    shared::CXHeaderCtrl* headings = list.GetHeaderCtrl();
+    const auto tipAt = [&](int column) {
+        QToolTip::hideText();
+        const QPoint at(headings->sectionViewportPosition(column) + 4, headings->height() / 2);
+        QHelpEvent help(QEvent::ToolTip, at, headings->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(headings->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(1), QString());
+    headings->resizeSection(1, 30);
+    EXPECT_EQ(tipAt(1), QStringLiteral("Кількість підзадач"));
+    QToolTip::hideText();
+}
 
 TEST_F(TasksPaneTest, ShowsTheFileWithItsColumnsAndMenu)
 {

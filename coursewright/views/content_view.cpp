@@ -3,6 +3,8 @@
 #include <QCursor>
 #include <QMenu>
 
+#include <cstdio>
+
 #include "coursewright/app/main_frame.h"
 #include "coursewright/lessons/lesson_files.h"
 #include "coursewright/pages/lesson_items.h"
@@ -111,8 +113,10 @@ void CContentView::OnEditLesson()
 {
     if (m_itemRef.empty() || !m_frame || !m_host.openLesson)
         return;
-    if (!m_host.openLesson(NormalizeFileRef(m_itemRef)))
-        m_frame->DoMessageBox("Error send Lesson");
+    if (!m_host.openLesson(NormalizeFileRef(m_itemRef))) {
+        std::fputs("Error send Lesson\n", stderr);
+        m_frame->DoMessageBox(shared::GetLangString("erSendLesson"));
+    }
 }
 
 void CContentView::OnDeleteItem()

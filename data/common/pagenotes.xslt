@@ -24,6 +24,11 @@
       #noteDescriptionReserved { display: none; position: absolute; z-index: 7; background: #fffbe0; border: 1px solid #a09060; padding: 3px; }
       #noteEditReserved { font-family: "Liberation Sans", Arial, sans-serif; font-size: 10pt; }
       a.step-link { font-size: 11pt; }
+      /* On paper the page only: no notes column, palette, notes or editor. */
+      @media print {
+        #notesCol, .palette, .note-move, #noteDescriptionReserved { display: none; }
+        table.page { height: auto; }
+      }
     </style>
     <script type="text/javascript"><![CDATA[
       function showhide(id) {

@@ -15,7 +15,32 @@ file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 file(STRINGS "${SOURCE}/terms.txt" _lines ENCODING UTF-8)
 file(GLOB _pages RELATIVE "${SOURCE}" "${SOURCE}/*.htm")
-file(COPY "${SOURCE}/" DESTINATION "${WORK}" FILES_MATCHING PATTERN "*.htm" PATTERN "*.css")
+file(COPY "${SOURCE}/" DESTINATION "${WORK}" FILES_MATCHING PATTERN "*.css")
+
+# Viewers read the contents, the index, the title and the page titles kept in
+# the file in the code page of its language, 0x422 Ukrainian: Windows-1251.
+# Everything is written in UTF-8 and converted; the pages' signs that code page
+# lacks become character references first. A letter it lacks stops the build.
+find_program(_iconv iconv REQUIRED)
+function(write_cp1251 name text)
+    file(WRITE "${WORK}/${name}.utf8" "${text}")
+    execute_process(COMMAND "${_iconv}" -f UTF-8 -t WINDOWS-1251 "${WORK}/${name}.utf8"
+        OUTPUT_FILE "${WORK}/${name}" RESULT_VARIABLE _rc ERROR_VARIABLE _err)
+    if(NOT _rc EQUAL 0)
+        message(FATAL_ERROR "Lexivane: ${name} cannot be written in Windows-1251: ${_err}")
+    endif()
+    file(REMOVE "${WORK}/${name}.utf8")
+endfunction()
+set(_references "²=178" "³=179" "×=215" "÷=247" "ⁿ=8319" "→=8594" "−=8722" "√=8730" "∞=8734" "≠=8800" "≤=8804" "≥=8805")
+foreach(_page IN LISTS _pages)
+    file(READ "${SOURCE}/${_page}" _text)
+    string(REPLACE "charset=utf-8" "charset=windows-1251" _text "${_text}")
+    foreach(_reference IN LISTS _references)
+        string(REGEX MATCH "^(.+)=([0-9]+)$" _ "${_reference}")
+        string(REPLACE "${CMAKE_MATCH_1}" "&#${CMAKE_MATCH_2};" _text "${_text}")
+    endforeach()
+    write_cp1251("${_page}" "${_text}")
+endforeach()
 
 # Title of every page.
 set(_titles)
@@ -48,14 +73,15 @@ foreach(_title IN LISTS _titles)
     endif()
 endforeach()
 
-set(_head "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\n<HTML><HEAD><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></HEAD><BODY>\n")
-file(WRITE "${WORK}/Lexivane.hhc" "${_head}<UL>\n<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Словник термінів\"><param name=\"Local\" value=\"index.htm\"></OBJECT>\n<UL>\n${_items}</UL>\n</UL>\n</BODY></HTML>\n")
-file(WRITE "${WORK}/Lexivane.hhk" "${_head}<UL>\n${_items}</UL>\n</BODY></HTML>\n")
+
+set(_head "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\n<HTML><HEAD><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\"></HEAD><BODY>\n")
+write_cp1251(Lexivane.hhc "${_head}<UL>\n<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Словник термінів\"><param name=\"Local\" value=\"index.htm\"></OBJECT>\n<UL>\n${_items}</UL>\n</UL>\n</BODY></HTML>\n")
+write_cp1251(Lexivane.hhk "${_head}<UL>\n${_items}</UL>\n</BODY></HTML>\n")
 set(_files "")
 foreach(_page IN LISTS _pages)
     string(APPEND _files "${_page}\n")
 endforeach()
-file(WRITE "${WORK}/Lexivane.hhp" "[OPTIONS]
+write_cp1251(Lexivane.hhp "[OPTIONS]
 Compatibility=1.1 or later
 Compiled file=Lexivane.chm
 Contents file=Lexivane.hhc

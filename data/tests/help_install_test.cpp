@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/tests/chm_text.h"
 #include "shared/settings.h"
 
 namespace {
@@ -28,11 +30,15 @@ QString readAll(const QString& path)
 
 // The text of an RTF file as a real reader sees it: unrtf's HTML (its plain
 // text output knows no letters beyond ASCII) with the tags left out, the
-// character references read and the white space made single.
+// character references read and the white space made single. unrtf writes the
+// embedded pictures as pict001.png... into its working folder: it skips them,
+// and runs in a scratch folder so nothing lands where the test was started.
 QString rtfText(const QString& path)
 {
+    QTemporaryDir scratch;
     QProcess unrtf;
-    unrtf.start(QStringLiteral("unrtf"), {QStringLiteral("--html"), path});
+    unrtf.setWorkingDirectory(scratch.path());
+    unrtf.start(QStringLiteral("unrtf"), {QStringLiteral("--html"), QStringLiteral("--nopict"), QFileInfo(path).absoluteFilePath()});
     if (!unrtf.waitForFinished(60000) || unrtf.exitCode() != 0)
         return {};
     QString html = QString::fromUtf8(unrtf.readAllStandardOutput());
@@ -136,15 +142,13 @@ TEST(InstalledHelp, TheDictionaryOpensAndHoldsEveryTermOfTheModule)
     if (QStandardPaths::findExecutable(QStringLiteral("extract_chmLib")).isEmpty())
         GTEST_SKIP() << "extract_chmLib (Debian package libchm-bin) is not installed";
     QTemporaryDir out;
-    QProcess extract;
-    extract.start(QStringLiteral("extract_chmLib"), {chm, out.path()});
-    ASSERT_TRUE(extract.waitForFinished(60000));
-    ASSERT_EQ(extract.exitCode(), 0);
+    ASSERT_TRUE(chmtext::extract(chm, out.path()));
 
+    // The pages and the index in the code page the dictionary declares.
     QString titles;
     for (const QString& page : QDir(out.path()).entryList({QStringLiteral("*.htm")}))
-        titles += readAll(out.filePath(page));
-    const QString index = readAll(out.filePath(QStringLiteral("Lexivane.hhk")));
+        titles += chmtext::fromCp1251(chmtext::readBytes(out.filePath(page)));
+    const QStringList index = chmtext::sitemapNames(chmtext::fromCp1251(chmtext::readBytes(out.filePath(QStringLiteral("Lexivane.hhk")))));
     const QStringList terms = readAll(QStringLiteral(TESSALY_LEXIVANE_TERMS)).split(u'\n');
     int count = 0;
     for (const QString& line : terms) {
@@ -152,10 +156,8 @@ TEST(InstalledHelp, TheDictionaryOpensAndHoldsEveryTermOfTheModule)
         if (term.isEmpty() || term.startsWith(u'#'))
             continue;
         ++count;
-        const QString title = QStringLiteral("<title>%1</title>").arg(term);
-        const QString entry = QStringLiteral("value=\"%1\"").arg(term);
-        EXPECT_TRUE(titles.contains(title)) << term.toStdString();
-        EXPECT_TRUE(index.contains(entry)) << term.toStdString();
+        EXPECT_TRUE(titles.contains(QStringLiteral("<title>%1</title>").arg(term))) << term.toStdString();
+        EXPECT_TRUE(index.contains(term)) << term.toStdString();
     }
     EXPECT_GT(count, 0);
 }

@@ -1,6 +1,7 @@
 #include "pathmentor/model/guide_loader.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <unordered_map>
 #include <vector>
@@ -331,8 +332,11 @@ private:
     {
         if (!readChapterPair(m_baseDirectory + fileName + ".xcch", m_guideDirectory + "/" + fileName + ".xccl",
                              inheritGuid, m_chapters))
-            platform::showMessage("Error reading file: " + fileName + ".", kLoadingError,
+        {
+            std::fprintf(stderr, "Error reading file: %s.\n", fileName.c_str());
+            platform::showMessage(detail::messageText("erReadGuideFile", fileName), kLoadingError,
                                   platform::MessageIcon::Error);
+        }
     }
 
     // The same file reached by different paths has one identity.

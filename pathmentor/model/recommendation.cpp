@@ -1,5 +1,8 @@
 #include "pathmentor/model/recommendation.h"
 
+#include <cstdio>
+
+#include "pathmentor/model/model_text.h"
 #include "platform/message_box.h"
 
 namespace pathmentor {
@@ -57,7 +60,8 @@ std::vector<std::unique_ptr<TransformationItem>> selectRecommendedItems(std::spa
         return ownStep == nullptr;
     });
     if (!ownStep) {
-        platform::showMessage("Error fill of the recomending common chapter", "");
+        std::fputs("Error fill of the recomending common chapter\n", stderr);
+        platform::showMessage(detail::messageText("erCommonChapter"), "");
     } else if (offersOwnStep(sign)) {
         // Only its first formula; an own-step item without formulas (or of
         // another view) still gives its copy, with no formula.

@@ -367,9 +367,12 @@ TEST_F(Guide, StepwellGuideContentsTabsGroupsAndApply)
 
     // Chapters without the own step: the message, the rest still filled.
     ASSERT_TRUE(guide->InitializeGuideContent("<GUIDE version=\"1.0\" cch=\";9;\" answers=\"\"/>"));
+    ::testing::internal::CaptureStderr();
     EXPECT_TRUE(guide->FillRecomendedCommonChapter(3));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Error fill of the recomending common chapter\n"),
+              std::string::npos);
     ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_EQ(messages.messages[0].text, "Error fill of the recomending common chapter");
+    EXPECT_EQ(messages.messages[0].text, "Не вдалося скласти розділ рекомендованих перетворень.");
 }
 
 TEST_F(Guide, HowToDoDialogAsksForTheExtendedHelp)

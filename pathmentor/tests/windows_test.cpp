@@ -161,9 +161,11 @@ TEST_F(Pages, ApplyWithoutAnActiveControlSaysSo)
     page->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
     ASSERT_EQ(guideContext().activeControl, nullptr);
+    ::testing::internal::CaptureStderr();
     QTest::mouseClick(page->applyButton(), Qt::LeftButton);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Error/nApplication will terminate\n"), std::string::npos);
     ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_EQ(messages.messages[0].text, "Error/nApplication will terminate");
+    EXPECT_EQ(messages.messages[0].text, "Довідник перетворень не пов'язаний із задачею: перетворення не виконано.");
     // A double click (press, release, double click, release) counts as two presses.
     QPushButton* apply = page->applyButton();
     QTest::mouseClick(apply, Qt::LeftButton);

@@ -20,6 +20,7 @@
 #include "platform/dynlib.h"
 #include "platform/html/html_engine.h"
 #include "platform/html/page_setup.h"
+#include "platform/qt_translation.h"
 
 QT_BEGIN_NAMESPACE
 // Qt Gui's global share context, which the web engine's views draw with (the
@@ -39,6 +40,7 @@ PrinterChooser& chooser()
 
 bool printDialog(QPrinter& printer, QWidget* parent)
 {
+    const UkrainianNumbers numbers;
     QPrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
 }
@@ -216,6 +218,7 @@ bool HtmlView::printWithDialog()
 void HtmlView::printPreview()
 {
     QPrinter printer(QPrinter::HighResolution);
+    const UkrainianNumbers numbers;
     QPrintPreviewDialog dialog(&printer, window());
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) { print(*target); });
     dialog.exec();

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/desktop_entry.h"
 #include "platform/shell.h"
 #include "testsupport/temp_dir.h"
 
@@ -33,6 +34,27 @@ TEST(Shell, RecorderTakesTheCalls)
     EXPECT_EQ(recorder.calls[1].target, "kernel/bin/Rivodadi");
     EXPECT_EQ(recorder.calls[1].arguments, std::vector<std::string>{"/t:12"});
     EXPECT_EQ(recorder.calls[1].workingFolder, "/opt/suite/kernel/bin");
+}
+
+TEST(Shell, DesktopEntryCommandIsTheFirstWordOfTryExecOrExec)
+{
+    const struct {
+        const char* text;
+        const char* command;
+    } cases[] = {
+        {"[Desktop Entry]\nType=Application\nExec=abiword %U\n", "abiword"},
+        {"[Desktop Entry]\nTryExec=xchm\nExec=/usr/bin/xchm %f\n", "xchm"},
+        {"[Desktop Entry]\r\nExec=  \"/opt/My Viewer/view\" %f\r\n", "/opt/My Viewer/view"},
+        {"[Desktop Action New]\nExec=other\n[Desktop Entry]\nExec=writer --view %f\n", "writer"},
+        {"[Desktop Entry]\nExec=first\nExec=second\n", "first"},
+        {"[Desktop Entry]\nExec=\"unclosed\r\rword\n", "\"unclosed"},
+        {"[Desktop Entry]\nExec=\"/opt/a\rb\" %f\n", "/opt/a"},
+        {"[Desktop Entry]\nName=No command\n", ""},
+        {"Exec=outside\n", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(desktopEntryCommand(c.text), c.command) << c.text;
 }
 
 TEST(Shell, MissingFilesFailCleanly)

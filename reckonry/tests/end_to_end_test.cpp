@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -32,6 +33,7 @@
 #include "platform/com/com.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
+#include "reckonry/app.h"
 #include "reckonry/main_frame.h"
 #include "platform/sys_colors.h"
 #include "reckonry/task_wnd.h"
@@ -216,6 +218,48 @@ protected:
     platform::MessageRecorder messages;
     std::unique_ptr<CReckonryMainFrame> frame;
 };
+
+// Each program as it starts on a 1024 x 768 screen: its window and its name
+// and precision dialogs open whole inside the available area, the dialogs'
+// titles with room to read whole. Pictures reckonry_start_*.png.
+TEST_F(EndToEnd, EachProgramsWindowAndDialogsOpenWholeOnTheScreen)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(available.size(), QSize(1024, 768));
+    for (const Program program : {Program::Reckonry, Program::Sumwright}) {
+        const bool solver = program == Program::Reckonry;
+        SCOPED_TRACE(solver ? "Reckonry" : "Sumwright");
+        CReckonryApp app(program);
+        ASSERT_TRUE(app.InitInstance());
+        CReckonryMainFrame* shown = app.GetMainFrame();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+        QTest::qWait(50);
+        const QRect outer = shown->frameGeometry();
+        EXPECT_TRUE(available.contains(outer)) << outer.x() << "," << outer.y() << " " << outer.width() << "x"
+                                               << outer.height();
+        shown->grab().save(QStringLiteral(SHOT_DIR "/reckonry_start_%1.png").arg(solver ? "solver" : "calculator"));
+        for (const int id : {ID_NEW_TASK, ID_APPROXIMATE_MODE}) {
+            SCOPED_TRACE(id);
+            QAction* action = shown->GetAction(id);
+            ASSERT_NE(action, nullptr);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return action->isEnabled(); }, 5000));
+            QRect dialogFrame;
+            QString title;
+            int width = 0;
+            onNextDialog([&](QDialog& dialog) {
+                dialogFrame = dialog.frameGeometry();
+                title = dialog.windowTitle();
+                width = dialog.width();
+                dialog.reject();
+            });
+            action->trigger();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogFrame.isNull(); }, 5000));
+            EXPECT_TRUE(available.contains(dialogFrame)) << title.toStdString();
+            EXPECT_GE(width, QFontMetrics(QApplication::font()).horizontalAdvance(title) + 100) << title.toStdString();
+        }
+    }
+}
 
 TEST_F(EndToEnd, SolverSolvesSimplifiesAndFactors)
 {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -731,6 +732,8 @@ TEST_F(FrameTest, DialogsHoldTheirIdsAndRanges)
     EXPECT_EQ(exact.label()->buddy(), exact.upDown());
     exact.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&exact));
+    // The title reads whole beside the window's buttons.
+    EXPECT_GE(exact.width(), QFontMetrics(QApplication::font()).horizontalAdvance(exact.windowTitle()) + 100);
     EXPECT_TRUE(exact.grab().save(QStringLiteral(SHOT_DIR "/reckonry_precision_dialog.png")));
     exact.hide();
     CNameDialog name(QStringLiteral("Задача"), nullptr);

@@ -39,7 +39,7 @@ protected:
 TEST_F(Calculator, StartsAsTheCalculator)
 {
     EXPECT_EQ(kernelLog()->initArguments, "-l modules\\tessaly\\reckonry.clew");
-    EXPECT_EQ(frame->windowTitle(), QString::fromUtf8(CReckonryMainFrame::kSumwrightTitle));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Калькулятор"));
     EXPECT_EQ(frame->GetGuideBar(), nullptr);
     EXPECT_EQ(frame->GetTaskTabs()->GetDrawMode(), 2);
     EXPECT_TRUE(frame->GetTaskTabs()->IsOwnerDrawn());

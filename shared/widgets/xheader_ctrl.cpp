@@ -1,8 +1,10 @@
 #include "shared/widgets/xheader_ctrl.h"
 
 #include <QEvent>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QToolTip>
 
 #include "platform/fonts.h"
 #include "platform/sys_colors.h"
@@ -165,6 +167,33 @@ QImage CXHeaderCtrl::Render()
     QPainter painter(&image);
     paintItems(painter, image.rect(), image.rect());
     return image;
+}
+
+bool CXHeaderCtrl::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip || !model())
+        return QHeaderView::viewportEvent(event);
+    syncItems();
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const int logical = logicalIndexAt(help->pos());
+    if (logical >= 0 && logical < static_cast<int>(m_items.size()) && !m_items[logical].ownerDrawn) {
+        const QString text = model()->headerData(logical, orientation(), Qt::DisplayRole).toString().left(80);
+        // The room paintItems leaves the text: the section less its margins,
+        // its image and its bitmap.
+        const Item& item = m_items[logical];
+        int room = sectionSize(logical) - 2 * m_spacing;
+        if (m_images && item.image > 0 && item.image < m_images->GetImageCount())
+            room -= m_imageSize.width() + m_spacing;
+        if (!item.bitmap.isNull())
+            room -= item.bitmap.width() + m_spacing;
+        if (!text.isEmpty() && fontMetrics().horizontalAdvance(text) > room) {
+            QToolTip::showText(help->globalPos(), text, this);
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
 }
 
 void CXHeaderCtrl::paintItems(QPainter& painter, const QRect& client, const QRect& area)

@@ -69,6 +69,8 @@ protected:
 
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // A heading cut short (its column narrowed by the user) reads whole in a tool tip.
+    bool viewportEvent(QEvent* event) override;
     QSize sizeHint() const override;
 
 private:

@@ -87,6 +87,24 @@ bash "$script" "$prefix" "$group" >"$tmp/again" 2>&1
 check '(($? == 0))'
 check '! grep -q "group $group made" "$tmp/again"'
 
+# The help documents' programs, on a desktop of scratch XDG folders: none
+# registered, then one for each type.
+mkdir -p "$prefix/kernel/doc" "$prefix/modules/tessaly/doc" "$tmp/xdg/data/applications" "$tmp/xdg/system"
+printf '{\\rtf1\\ansi Manual}' >"$prefix/kernel/doc/manual.doc"
+printf 'ITSF\x03\x00\x00\x00\x60\x00\x00\x00%088d' 0 | tr 0 '\000' >"$prefix/modules/tessaly/doc/Lexivane.chm"
+desktop_env=(env XDG_DATA_HOME="$tmp/xdg/data" XDG_DATA_DIRS="$tmp/xdg/system" XDG_CONFIG_HOME="$tmp/xdg/config"
+    XDG_CONFIG_DIRS="$tmp/xdg/sysconfig" XDG_CURRENT_DESKTOP=X-Generic)
+if command -v xdg-mime >/dev/null; then
+    "${desktop_env[@]}" bash "$script" "$prefix" "$group" >"$tmp/help" 2>&1
+    check 'grep -q "no program opens the manuals (text/rtf, manual.doc): apt-get install abiword or libreoffice-writer" "$tmp/help"'
+    check 'grep -q "no program opens the dictionary (application/vnd.ms-htmlhelp, Lexivane.chm): apt-get install xchm" "$tmp/help"'
+    printf '[Desktop Entry]\nType=Application\nName=Viewer\nExec=true %%f\nMimeType=text/rtf;application/vnd.ms-htmlhelp;\n' \
+        >"$tmp/xdg/data/applications/viewer.desktop"
+    "${desktop_env[@]}" bash "$script" "$prefix" "$group" >"$tmp/help" 2>&1
+    check 'grep -q "the manuals (text/rtf) open with viewer.desktop" "$tmp/help"'
+    check 'grep -q "the dictionary (application/vnd.ms-htmlhelp) open with viewer.desktop" "$tmp/help"'
+fi
+
 if ((failed)); then
     echo "--- output:" >&2
     cat "$tmp/out" >&2

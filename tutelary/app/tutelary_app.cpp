@@ -17,6 +17,7 @@
 #include "shared/net/net_log.h"
 #include "shared/programs.h"
 #include "shared/settings.h"
+#include "shared/widgets/screen_fit.h"
 #include "tutelary/app/login_dlg.h"
 #include "tutelary/app/main_wnd.h"
 #include "tutelary/model/pupil_login.h"
@@ -95,6 +96,7 @@ std::optional<int> CTutelaryApp::InitInstance()
     m_session = std::make_unique<CPupilSession>(*m_store, settings.GetUserClass(), settings.GetUserName(), options);
     m_window = std::make_unique<CTutelaryMainWnd>(installRoot, *m_store, *m_session);
     m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+    shared::KeepOnScreen(m_window.get());
     m_window->showMaximized();
     m_session->Start();
     return std::nullopt;

@@ -314,10 +314,12 @@ TEST_F(GuideLoaderTest, AFailedPairIsReportedAndTheOthersStillLoad)
         if (!c.text.empty())
             m_dir.write("m/lang/ua/guide/bad.xccl", c.text);
         ChapterList chapters;
+        ::testing::internal::CaptureStderr();
         EXPECT_TRUE(loadGuide(guide, chapters));
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("Error reading file: bad.\n"), std::string::npos);
         EXPECT_EQ(namesOf(chapters), (std::vector<std::string>{"one", "three"}));
         ASSERT_EQ(m_recorder.messages.size(), 1u);
-        EXPECT_EQ(m_recorder.messages[0].text, "Error reading file: bad.");
+        EXPECT_EQ(m_recorder.messages[0].text, "Не вдалося прочитати файл довідника перетворень «bad».");
         EXPECT_EQ(m_recorder.messages[0].caption, "Loading error.");
         EXPECT_EQ(m_recorder.messages[0].icon, platform::MessageIcon::Error);
     }
@@ -484,7 +486,7 @@ TEST_F(GuideLoaderTest, AnInheritingPairThatFailsKeepsTheOtherChapters)
     ASSERT_TRUE(
         loadGuide(writeGuide("g", R"(<cchfile fileName="alg"/><inheritcch fileName="more" inheritfromid="ch-alg"/>)"),
                   chapters));
-    EXPECT_EQ(messages(), std::vector<std::string>{"Error reading file: more."});
+    EXPECT_EQ(messages(), std::vector<std::string>{"Не вдалося прочитати файл довідника перетворень «more»."});
     ASSERT_EQ(chapters.size(), 1u);
     EXPECT_EQ(chapters[0]->name, "Algebra");
 }

@@ -13,7 +13,7 @@ namespace {
 
 using namespace pathmentor::testing;
 
-const std::string kNoOwnStep = "Error fill of the recomending common chapter";
+const std::string kNoOwnStep = "Не вдалося скласти розділ рекомендованих перетворень.";
 
 // One copy as "guid: formula texts".
 std::vector<std::string> describe(const std::vector<std::unique_ptr<TransformationItem>>& copies)

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -305,6 +306,65 @@ TEST_F(PrintView, WindowMenusTextsAndPrinting)
     watcher.start(50);
     window.CommandAction(32859)->trigger();
     EXPECT_EQ(previewPages, 1);
+}
+
+// A book page in the lesson pages' frame: the printed sheet holds the page's
+// text, not the notes column or its palette of note marks (their lavender
+// and their pictures).
+TEST_F(PrintView, PrintsTheBookPageWithoutTheNotesFurniture)
+{
+    fs::create_directories(root.file("kernel/data/common"));
+    fs::copy_file(TESSALY_PAGENOTES, root.file("kernel/data/common/pagenotes.xslt"));
+    for (const char* picture : {"note_exlam.gif", "note_quest.gif"})
+        fs::copy_file(std::string(TESSALY_COMMON_DIR "/") + picture, root.file(std::string("kernel/data/common/") + picture));
+    root.write(base + "TextBook/notes.xslt",
+               "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+               "<xsl:include href=\"../../../../../kernel/data/common/pagenotes.xslt\"/>"
+               "<xsl:output method=\"html\" encoding=\"UTF-8\"/>"
+               "<xsl:template match=\"/\"><html><head><title>Сторінка</title><xsl:call-template name=\"page-head\"/>"
+               "</head><body><xsl:call-template name=\"notes-page\"><xsl:with-param name=\"content\">"
+               "<p notes=\"true\">Рівняння з однією змінною</p></xsl:with-param></xsl:call-template></body></html>"
+               "</xsl:template></xsl:stylesheet>");
+    const std::string page = root.write(base + "TextBook/ch1/page.xml",
+                                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                        "<?xml-stylesheet type=\"text/xsl\" href=\"../notes.xslt\"?><Book/>");
+    CPrintHtmlView window(QStringLiteral("PrintView"));
+    ASSERT_TRUE(window.ShowDocument(page));
+    ASSERT_TRUE(has(text(window), "Рівняння з однією змінною"));
+    // On screen the notes column and its palette stand beside the text.
+    QImage screen;
+    const auto lavender = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == QColor(0xEC, 0xE9, 0xFC))
+                    ++count;
+        return count;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lavender(screen = window.View()->grab().toImage()) > 500; }, 20000));
+
+    ASSERT_EQ(platform::html::writePageSetup({std::string("&w"), std::string("&p")}), 0);
+    const std::string pdf = root.file("notes.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    ASSERT_TRUE(window.View()->print(printer));
+    const std::vector<testsupport::PdfPage> pages = testsupport::readPdfPages(pdf, 100);
+    ASSERT_EQ(pages.size(), 1u);
+    pages[0].image.save(PRINT_VIEW_SHOT_DIR "/print_view_notes_page.png");
+    EXPECT_TRUE(has(pages[0].text.toStdString(), "Сторінка"));
+    EXPECT_FALSE(testsupport::inkIn(pages[0].image, pages[0].image.rect()).isNull());
+    // Nothing lavender (the column, the palette), nothing coloured (the
+    // note pictures): the page is black on white.
+    EXPECT_EQ(lavender(pages[0].image), 0);
+    int coloured = 0;
+    for (int y = 0; y < pages[0].image.height(); ++y)
+        for (int x = 0; x < pages[0].image.width(); ++x) {
+            const QColor c = pages[0].image.pixelColor(x, y);
+            if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 40)
+                ++coloured;
+        }
+    EXPECT_EQ(coloured, 0);
 }
 
 // The header and footer codes on their own.
