@@ -614,6 +614,18 @@ TEST_F(EndToEnd, SolverSolvesAbsoluteValuesAndRoots)
         const char* condition;
         const char* answer;
     } rows[] = {
+        // Typed in a line as on paper, key by key: the second "|" closes.
+        {[](QWidget* w) {
+             for (const char key : std::string("|x-1|=3"))
+                 QTest::keyClick(w, key);
+         },
+         "@br_row_abs$x-1#=3", "@union$x=-2$x=4#"},
+        {[](QWidget* w) {
+             for (const char key : std::string("|2x+1|<5"))
+                 QTest::keyClick(w, key);
+         },
+         "@br_row_abs$2*x+1#<5", "x@spec$blng#@interval$0$0$-3$2#"},
+        // The absolute value inserted by its shortcut and left by an arrow.
         {[](QWidget* w) {
              QTest::keyClick(w, Qt::Key_D, Qt::AltModifier);
              QTest::keyClicks(w, "x-1");

@@ -2134,6 +2134,104 @@ TEST_F(Workflow, OwnStepTypedInALineIsCheckedAsWritten)
     }
 }
 
+// A pupil's task |2x+1|<5 typed key by key into the new-task editor (the
+// second "|" closes the absolute value), begun and solved to the end with own
+// steps: the pair of inequalities, then line by line each side less by 1 and
+// halved (the bound 3 first: red; mended to 2: green), and the last step
+// accepted as the final answer. Screenshots: stepwell_workflow_absolute_{wrong,answer}.png.
+TEST_F(Workflow, AbsoluteValueInequalityFromTheNewTaskEditorSolvedWithOwnSteps)
+{
+    using platform::com::VARIANT_FALSE;
+    int command = 0;
+    for (const auto& [id, item] : frame->config().itemsByCommand)
+        if (item.taskType == "inequality")
+            command = id;
+    ASSERT_NE(command, 0);
+    std::string typed;
+    QTimer::singleShot(0, [&typed] {
+        auto* dialog = dynamic_cast<CNewTaskDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QWidget* start = dialog->startControl()->GetControlWindow();
+        start->setFocus();
+        for (const char key : std::string("|2x+1|<5"))
+            QTest::keyClick(start, key);
+        typed = dialog->startControl()->GetLexemText();
+        clickId(*dialog, CNewTaskDialog::kOk);
+    });
+    frame->OnNewTask(command);
+    EXPECT_EQ(typed, "@br_row_abs$2*x+1#<5");
+    ASSERT_NE(frame->solution(), nullptr);
+    EXPECT_NE(frame->solution()->GetTaskText().find("type=\"inequality\""), std::string::npos);
+    frame->OnBeginSolution();
+    QApplication::processEvents();
+    ASSERT_EQ(steps(), std::vector<std::string>{"@br_row_abs$2*x+1#<5"});
+    texts();
+    kernelLog();
+
+    // A relation sign of the last step right-clicked (the whole step, or the
+    // one line of a system), then the pupil's line typed: a system by its
+    // shortcut, its second line after Down.
+    auto ownStep = [&](std::string_view sign, const std::vector<const char*>& lines) {
+        rightClick(sign, 0);
+        frame->action(kCmdSolveStepExecute)->trigger();
+        QApplication::processEvents();
+        QWidget* box = frame->focusWidget();
+        if (lines.size() > 1)
+            QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(box, Qt::Key_Down);
+            for (const char key : std::string(lines[i]))
+                QTest::keyClick(box, key);
+        }
+        frame->action(kCmdSolveStepCheck)->trigger();
+        QApplication::processEvents();
+    };
+    const struct {
+        std::string_view sign;
+        std::vector<const char*> lines;
+        const char* step;
+        const char* log;
+        int state;
+    } rows[] = {
+        {"<", {"2x+1>-5", "2x+1<5"}, "@system$2*x+1>-5$2*x+1<5#",
+         "5351 (_abs(2*!x+!1)<!5),(System((2*!x+!1>!(-5)) &! (2*!x+!1<!5))) -> system(2*x+1>-5,2*x+1<5)", 2},
+        {">", {"2x>-6"}, "@system$2*x>-6$2*x+1<5#", "5351 (2*!x+!1>!(-5)),(2*!x>!(-6)) -> 2*x>-6", 2},
+        {"<", {"2x<4"}, "@system$2*x>-6$2*x<4#", "5351 (2*!x+!1<!5),(2*!x<!4) -> 2*x<4", 2},
+        {">", {"x>-3"}, "@system$x>-3$2*x<4#", "5351 (2*!x>!(-6)),(x>!(-3)) -> x>-3", 2},
+        // Halved with the wrong bound: red, the refused line alone in its step.
+        {"<", {"x<3"}, "x<3", "5351 (2*!x<!4),(x<!3) -> \"NORES\"", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.step);
+        ownStep(row.sign, row.lines);
+        const std::vector<std::string> log = kernelLog();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0], row.log);
+        EXPECT_EQ(steps().back(), row.step);
+        EXPECT_EQ(checkState(), row.state);
+        EXPECT_EQ(active()->state, row.state);
+    }
+    shot("absolute_wrong");
+    // The wrong bound mended and checked again: green.
+    QTest::keyClick(activeWindow(), Qt::Key_Backspace);
+    QTest::keyClick(activeWindow(), '2');
+    frame->action(kCmdSolveStepCheck)->trigger();
+    EXPECT_EQ(kernelLog(), std::vector<std::string>{"5351 (2*!x<!4),(x<!2) -> x<2"});
+    EXPECT_EQ(checkState(), 2);
+    EXPECT_EQ(steps(), (std::vector<std::string>{"@br_row_abs$2*x+1#<5", "@system$2*x+1>-5$2*x+1<5#",
+                                                 "@system$2*x>-6$2*x+1<5#", "@system$2*x>-6$2*x<4#",
+                                                 "@system$x>-3$2*x<4#", "@system$x>-3$x<2#"}));
+
+    // The answer: the last step, final (green).
+    frame->OnApplyingTransformationEx(1372, 3, "Відповідь", VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE, 0, "");
+    EXPECT_EQ(kernelLog(), std::vector<std::string>{"1372 (System((x>!(-3)) &! (x<!2))),(_abs(2*!x+!1)<!5) -> 2"});
+    EXPECT_EQ(frame->solution()->GetLastStep()->state, 2);
+    EXPECT_EQ(checkState(), 2);
+    EXPECT_EQ(texts(), std::vector<std::string>{});
+    shot("absolute_answer");
+}
+
 // Dark ink of a control's window within a few pixels of a point of its own.
 bool inkNear(QWidget* window, const QPoint& at)
 {
