@@ -21,13 +21,15 @@ the root's), and takes each backticked span outside fenced blocks:
   "()" (`CStepwellMainFrame::OnCopyData`, `shared::KeepOnScreen`,
   `loadGuide()`, `CTaskReceiver`). Its last part must occur as a word in the
   tree's code (C++, CMake, Python, shell, JavaScript, grammar; for bare
-  words also the data files: element names, language keys); for
-  `A::b` the word b in a file that also holds the word A, or in a file the
-  same line cites.
+  words also the data files: element names, language keys). For `A::b`,
+  "A::b" must be written so in the code (a definition, a call) or b must be
+  in a file that declares the class, struct, enum or namespace A, so a member
+  cited under the wrong class fails.
 
-Then it lists the tracked *.cpp, *.h, *.sh and CMakeLists.txt (git ls-files;
-without git, every such file under the root) and names each one past 800
-lines.
+Then it lists the tracked *.cpp, *.h, *.sh and CMakeLists.txt (git ls-files,
+with the files not yet added that git does not ignore; without git, every
+such file under the root but the build and install folders) and names each
+one past 800 lines.
 
 It prints how many paths and names it checked and fails (exit 1) when it
 checked none or when anything is missing or too long, naming each.
@@ -49,13 +51,16 @@ SKIPPED_FOLDERS = {".git", "node_modules"}
 SPAN = re.compile(r"`([^`\n]+)`")
 NAME = re.compile(r"^~?[A-Za-z_][A-Za-z0-9_]*(?:::~?[A-Za-z_][A-Za-z0-9_]*)*(?:\(\))?$")
 WORD = re.compile(r"[A-Za-z_][A-Za-z0-9_]*")
+QUALIFIED = re.compile(r"([A-Za-z_][A-Za-z0-9_]*)\s*::\s*~?([A-Za-z_][A-Za-z0-9_]*)")
+DECLARED = re.compile(r"\b(?:class|struct|union|enum|namespace)\s+(?:class\s+|struct\s+)?"
+                      r"(?:[A-Za-z_][A-Za-z0-9_]*::)*([A-Za-z_][A-Za-z0-9_]*)")
 
 
 def tree_files(root):
     """Every file of the tree, as paths relative to the root."""
     try:
-        out = subprocess.run(["git", "-C", root, "ls-files", "-z"], capture_output=True,
-                             check=True).stdout.decode("utf-8", "replace")
+        out = subprocess.run(["git", "-C", root, "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
+                             capture_output=True, check=True).stdout.decode("utf-8", "replace")
         files = [f for f in out.split("\0") if f]
         if files:
             return files, True
@@ -95,12 +100,18 @@ class Tree:
             self.stems.add(os.path.splitext(f)[0])
             self.basenames.add(parts[-1])
         self.code_words = {}   # word -> files of code holding it
+        self.qualified = set()  # (A, b) written as A::b in the code
+        self.declaring = {}    # A -> files declaring the class, struct, enum or namespace A
         self.data_words = set()
         for f in self.files:
             name = os.path.basename(f)
             if name == "CMakeLists.txt" or f.endswith(CODE_EXTENSIONS):
-                for w in set(WORD.findall(read_text(os.path.join(root, f)))):
+                text = read_text(os.path.join(root, f))
+                for w in set(WORD.findall(text)):
                     self.code_words.setdefault(w, set()).add(f)
+                self.qualified.update(QUALIFIED.findall(text))
+                for declared in set(DECLARED.findall(text)):
+                    self.declaring.setdefault(declared, set()).add(f)
             elif f.endswith(DATA_EXTENSIONS):
                 self.data_words.update(WORD.findall(read_text(os.path.join(root, f))))
 
@@ -133,16 +144,16 @@ def check_path(tree, path, doc_folder):
     return doc_folder != "" and tree.has_path(os.path.join(doc_folder, path))
 
 
-def check_name(tree, span, cited_files):
+def check_name(tree, span):
     parts = span.removesuffix("()").split("::")
     member = parts[-1].lstrip("~")
     holders = tree.code_words.get(member, set())
     if len(parts) == 1:
         return bool(holders) or member in tree.data_words
+    # A::b: written so in the code (a definition, a call), or b in a file
+    # that declares A (an inline member, a namespace's function).
     owner = parts[-2].lstrip("~")
-    if holders & cited_files:
-        return True
-    return any(owner in tree.code_words and f in tree.code_words[owner] for f in holders)
+    return (owner, member) in tree.qualified or bool(holders & tree.declaring.get(owner, set()))
 
 
 def guide_documents(tree):
@@ -164,16 +175,7 @@ def check_guide(tree):
                 continue
             if fenced:
                 continue
-            spans = [s.strip() for s in SPAN.findall(line)]
-            cited = set()
-            for span in spans:
-                path = tree_path(span) if is_path(span) else None
-                if path is None:
-                    continue
-                for candidate in (os.path.normpath(path), os.path.normpath(os.path.join(doc_folder, path))):
-                    if candidate in tree.file_set:
-                        cited.add(candidate)
-            for span in spans:
+            for span in (s.strip() for s in SPAN.findall(line)):
                 where = f"{doc}:{number}"
                 if is_path(span):
                     path = tree_path(span)
@@ -184,7 +186,7 @@ def check_guide(tree):
                         missing.append(f"{where}: no path `{span}` in the tree")
                 elif NAME.match(span):
                     names += 1
-                    if not check_name(tree, span, cited):
+                    if not check_name(tree, span):
                         missing.append(f"{where}: no name `{span}` in the tree's sources")
     return docs, paths, names, missing
 
