@@ -192,29 +192,30 @@ void CStepwellMainFrame::buildMenus()
 
     QMenu* view = bar->addMenu(QString());
     view->setProperty("languageKey", QStringLiteral("viewMenu"));
-    QAction* editor = addCommand(view, kCmdViewEditor, "viewEditor");
-    editor->setCheckable(true);
-    connect(editor, &QAction::triggered, this, [this] { onViewEditor(); });
-    QAction* guide = addCommand(view, kCmdViewGuide, "viewGuide");
-    guide->setCheckable(true);
-    connect(guide, &QAction::triggered, this, [this] { onViewGuide(); });
-    QAction* toolbar = addCommand(view, kCmdViewToolbar, "viewToolbar");
-    toolbar->setCheckable(true);
-    connect(toolbar, &QAction::triggered, this, [this] { onViewToolbar(); });
-    // 32814 (the number-axis bar) has no menu item; the action toggles the bar.
-    QAction* numberAxis = addCommand(nullptr, kCmdViewNumAxis, "viewNumAxis");
-    numberAxis->setCheckable(true);
-    addAction(numberAxis);
-    connect(numberAxis, &QAction::triggered, this, [this] { onViewNumberAxis(); });
-    QAction* exGuide = addCommand(view, kCmdViewExGuide, "viewExGuide");
-    exGuide->setCheckable(true);
-    connect(exGuide, &QAction::triggered, this, [this] { onViewExGuide(); });
-    QAction* autoScroll = addCommand(view, kCmdViewAutoScroll, "viewAutoScroll");
-    autoScroll->setCheckable(true);
-    connect(autoScroll, &QAction::triggered, this, [this] { onViewAutoScroll(); });
-    QAction* stepScroll = addCommand(view, kCmdViewStepScroll, "viewStepScroll");
-    stepScroll->setCheckable(true);
-    connect(stepScroll, &QAction::triggered, this, [this] { onViewStepScroll(); });
+    // The view menu's switches, in menu order. 32814 (the number-axis bar)
+    // has no menu item; the action toggles the bar.
+    struct Switch {
+        int id;
+        const char* key;
+        void (CStepwellMainFrame::*toggle)();
+        bool inMenu;
+    };
+    const Switch switches[] = {
+        {kCmdViewEditor, "viewEditor", &CStepwellMainFrame::onViewEditor, true},
+        {kCmdViewGuide, "viewGuide", &CStepwellMainFrame::onViewGuide, true},
+        {kCmdViewToolbar, "viewToolbar", &CStepwellMainFrame::onViewToolbar, true},
+        {kCmdViewNumAxis, "viewNumAxis", &CStepwellMainFrame::onViewNumberAxis, false},
+        {kCmdViewExGuide, "viewExGuide", &CStepwellMainFrame::onViewExGuide, true},
+        {kCmdViewAutoScroll, "viewAutoScroll", &CStepwellMainFrame::onViewAutoScroll, true},
+        {kCmdViewStepScroll, "viewStepScroll", &CStepwellMainFrame::onViewStepScroll, true},
+    };
+    for (const Switch& option : switches) {
+        QAction* command = addCommand(option.inMenu ? view : nullptr, option.id, option.key);
+        command->setCheckable(true);
+        if (!option.inMenu)
+            addAction(command);
+        connect(command, &QAction::triggered, this, [this, toggle = option.toggle] { (this->*toggle)(); });
+    }
 
     QMenu* task = bar->addMenu(QString());
     task->setProperty("languageKey", QStringLiteral("taskMenu"));

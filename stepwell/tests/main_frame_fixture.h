@@ -51,14 +51,12 @@
 #include "stepwell/app/stepwell_app.h"
 #include "stepwell/app/task_dialogs.h"
 #include "stepwell/model/received_task.h"
-#include "testsupport/temp_dir.h"
+#include "stepwell/tests/stepwell_test_support.h"
 
 namespace stepwell::test {
 
-namespace registry = platform::registry;
 using platform::MessageAnswer;
 
-inline const std::string kStage = std::string(STAGE_DIR) + "/";
 inline const std::string kEquation =
     "<math xmlns=\"http://www.w3.org/1998/Math/MathML\"><mi>x</mi><mo>+</mo><mn>1</mn><mo>=</mo><mn>3</mn></math>";
 
@@ -69,27 +67,6 @@ inline std::string task(const std::string& type, const std::string& id = "1")
            kEquation + "</FORMULA></JOB></JOBSLIST></CONDITION></TASK>";
 }
 
-inline std::string guideLog(solvehost::CPathmentorCtrl& guide, bool clear = true)
-{
-    platform::com::DispatchDriver driver{platform::com::ComPtr<platform::com::IDispatch>(guide.GetControl())};
-    std::string log = driver.getProperty<std::string>(solvehost::test::kDispLog);
-    if (clear)
-        driver.invoke(solvehost::test::kDispClearLog);
-    return log;
-}
-
-inline bool waitFor(const std::function<bool()>& done)
-{
-    // Asked once a round: the answer seen is the one returned.
-    for (int i = 0; i < 300; ++i) {
-        if (done())
-            return true;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return false;
-}
-
 inline std::vector<std::string> texts(const platform::MessageRecorder& recorder)
 {
     std::vector<std::string> out;
@@ -98,57 +75,30 @@ inline std::vector<std::string> texts(const platform::MessageRecorder& recorder)
     return out;
 }
 
-class Frame : public ::testing::Test {
+class Frame : public FrameCase {
 protected:
     void SetUp() override
     {
-        testsupport::resetHives();
-        auto absolute = [](const char* path) { return std::filesystem::absolute(path).lexically_normal().string(); };
-        // The guide stand-in first: the real controls then take their own CLSIDs back.
-        ASSERT_EQ(platform::com::registerLibrary(absolute(TEST_COMPONENTS)), platform::S_OK);
-        ASSERT_EQ(platform::com::registerLibrary(absolute(FORMAVEL_LIBRARY)), platform::S_OK);
-        ASSERT_EQ(platform::com::registerLibrary(absolute(PREMISCOPE_LIBRARY)), platform::S_OK);
-        ASSERT_EQ(registry::writeString(registry::Hive::Machine, shared::kSuiteRegistryKey, "InstallPath", kStage), 0);
-        ASSERT_TRUE(shared::LoadLanguageFile(kStage + "kernel/data/lang/ua/stepwell.lng"));
-        platform::setMessageRecorder(&messages);
         platform::shell::setRecorder(&shell);
-        frame = std::make_unique<CStepwellMainFrame>();
-        ASSERT_EQ(frame->OnCreate(), 0);
-        frame->resize(1000, 700);
-        frame->show();
-        QApplication::processEvents();
+        FrameCase::SetUp();
     }
     void TearDown() override
     {
-        frame.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        FrameCase::TearDown();
         platform::shell::setRecorder(nullptr);
-        platform::setMessageRecorder(nullptr);
-        testsupport::resetHives();
+    }
+    std::vector<std::string> libraries() const override
+    {
+        // The guide stand-in first: the real controls then take their own CLSIDs back.
+        return {TEST_COMPONENTS, FORMAVEL_LIBRARY, PREMISCOPE_LIBRARY};
     }
 
     bool send(std::uint32_t code, const std::string& text)
     {
         return platform::ipc::sendCopyData(kWindowClassName, code, text) == platform::ipc::SendResult::Received;
     }
-    // Sends from a sibling process; this one keeps handling events meanwhile.
-    bool sendFromAnotherProcess(std::uint32_t code, const std::string& text)
-    {
-        const std::string file = outbox.write("task" + std::to_string(++sent) + ".xml", text);
-        QProcess sender;
-        sender.start(TASK_SENDER, {kWindowClassName, QString::number(code), QString::fromStdString(file)});
-        if (!sender.waitForStarted(5000))
-            return false;
-        waitFor([&] { return sender.state() == QProcess::NotRunning; });
-        return sender.exitStatus() == QProcess::NormalExit && sender.exitCode() == 0;
-    }
 
-    testsupport::TempDir outbox;
-    int sent = 0;
-
-    platform::MessageRecorder messages;
     platform::shell::Recorder shell;
-    std::unique_ptr<CStepwellMainFrame> frame;
 };
 
 }  // namespace stepwell::test

@@ -27,10 +27,7 @@ TEST(StepwellFrame, MissingControlsAreToldInThePupilsLanguage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
         testsupport::resetHives();
-        for (const char* library : c.libraries)
-            ASSERT_EQ(platform::com::registerLibrary(std::filesystem::absolute(library).string()), platform::S_OK);
-        ASSERT_EQ(registry::writeString(registry::Hive::Machine, shared::kSuiteRegistryKey, "InstallPath", kStage), 0);
-        ASSERT_TRUE(shared::LoadLanguageFile(kStage + "kernel/data/lang/ua/stepwell.lng"));
+        ASSERT_NO_FATAL_FAILURE(useInstallTree(kStage, {c.libraries.begin(), c.libraries.end()}));
         messages.messages.clear();
         testing::internal::CaptureStderr();
         {

@@ -134,7 +134,7 @@ TEST_F(Frame, SavedSolutionsReloadAndTheDocumentReadsBack)
     EXPECT_NE(first.find("<DESCRIPTION>Початок &amp; кінець<BR/>другий рядок</DESCRIPTION>"), std::string::npos);
     EXPECT_NE(first.find("<RECEIVE>Отримано</RECEIVE>"), std::string::npos);
     EXPECT_NE(first.find("<DESCRIPTION>Відповідь &lt; 3</DESCRIPTION>"), std::string::npos);
-    waitFor([] { return false; });  // let the panes settle
+    waitFor([] { return false; }, 300);  // let the panes settle
     frame->grab().save(STEPWELL_PNG_DIR "/stepwell_frame.png");
 
     messages.answers = {MessageAnswer::Yes};
@@ -218,7 +218,7 @@ TEST_F(Frame, ReturnedWorkOpensWithItsSavedChecks)
         if (row.light == 1) {
             EXPECT_EQ(solution->GetLastStep()->state, 1);
             EXPECT_NE(saved.find("id=\"4\" result=\"1\""), std::string::npos);
-            waitFor([] { return false; });  // let the panes settle
+            waitFor([] { return false; }, 300);  // let the panes settle
             frame->grab().save(STEPWELL_PNG_DIR "/stepwell_frame_returned_work.png");
         }
     }

@@ -57,13 +57,9 @@ TEST_F(Workflow, OwnStepAndAnswers)
 
     // The step before clicked (Yes drops the own step), again with x=2.
     messages.answers = {MessageAnswer::Yes};
-    const QRect first = frame->solution()->StepAt(1)->rect;
-    QTest::mouseClick(frame->solveWnd(), Qt::LeftButton, {}, QPoint(frame->solveWnd()->width() - 40, first.top() + 5));
+    clickStep(1);
     EXPECT_EQ(frame->solution()->Count(), 1);
-    rightClick("=", 0);
-    frame->action(kCmdSolveStepExecute)->trigger();
-    QTest::keyClicks(activeWindow(), "x=2");
-    frame->action(kCmdSolveStepCheck)->trigger();
+    checkOwnStep("x=2");
     EXPECT_EQ(kernelLog(), std::vector<std::string>{"5351 (2*!x=!4),(x=!2) -> x=2"});
     own = dynamic_cast<CTransformationStep*>(active());
     ASSERT_NE(own, nullptr);

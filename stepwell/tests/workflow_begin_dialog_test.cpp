@@ -20,12 +20,9 @@ void answerBeginDialog(std::function<void(CTaskBeginFormulaDlg&)> script)
 // auto-complete, the pupil's when the kernel accepts it.
 TEST_F(Workflow, TextTaskBeginsThroughTheBeginDialog)
 {
-    std::ifstream in(kStage + "modules/tessaly/lang/ua/taskbook/doc/textproblems.xml");
-    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t start = file.find("<TASK id=\"1\"");
-    const std::size_t end = file.find("</TASK>", start);
-    ASSERT_NE(end, std::string::npos);
-    frame->SetTaskCondition(file.substr(start, end + 7 - start));
+    const std::string textTask = moduleTask("textproblems.xml", "1");
+    ASSERT_FALSE(textTask.empty());
+    frame->SetTaskCondition(textTask);
     const std::string hidden = frame->conditionWnd()->viewer().GetTaskJobFormulaByType("HIDDENFORMULA");
     ASSERT_FALSE(hidden.empty());
 
@@ -118,7 +115,7 @@ TEST_F(Workflow, TextTaskBeginsThroughTheBeginDialog)
 // the dialog waits; the right equation then begins.
 TEST_F(Workflow, BeginDialogShowsItsTextsItsRefusalAndItsHint)
 {
-    frame->SetTaskCondition(bookTask("textproblems.xml", "1"));
+    frame->SetTaskCondition(moduleTask("textproblems.xml", "1"));
     const std::string hidden = frame->conditionWnd()->viewer().GetTaskJobFormulaByType("HIDDENFORMULA");
     ASSERT_FALSE(hidden.empty());
     std::vector<std::string> seen;

@@ -52,15 +52,12 @@
 #include "stepwell/app/main_frame.h"
 #include "stepwell/app/task_begin_dialog.h"
 #include "stepwell/app/task_dialogs.h"
-#include "testsupport/temp_dir.h"
+#include "stepwell/tests/stepwell_test_support.h"
 
 namespace stepwell::test {
 
 namespace fs = std::filesystem;
-namespace registry = platform::registry;
 using platform::MessageAnswer;
-
-inline const std::string kStage = std::string(STAGE_DIR) + "/";
 
 inline std::string mathml(const std::string& body)
 {
@@ -78,56 +75,20 @@ inline std::string task(const std::string& formula, const std::string& type = "l
            "</FORMULA></JOB></JOBSLIST></CONDITION></TASK>";
 }
 
-inline std::string guideLog(solvehost::CPathmentorCtrl& guide)
-{
-    platform::com::DispatchDriver driver{platform::com::ComPtr<platform::com::IDispatch>(guide.GetControl())};
-    std::string log = driver.getProperty<std::string>(solvehost::test::kDispLog);
-    driver.invoke(solvehost::test::kDispClearLog);
-    return log;
-}
-
-class Workflow : public ::testing::Test {
+class Workflow : public KernelFrameCase {
 protected:
-    void SetUp() override
-    {
-        testsupport::resetHives();
-        m_oldDir = fs::current_path();
-        fs::current_path(m_workDir.path());
-        auto absolute = [](const std::string& path) { return fs::absolute(path).lexically_normal().string(); };
-        std::string root = kStage;
-        if (installed()) {
-            // The installed tree with all its real components, the guide too.
-            root = std::string(TESSALY_INSTALL_ROOT) + "/";
-            for (const char* library : {"Formavel.so", "Premiscope.so", "Tickrule.so", "Pathmentor.so", "Plotwise.so"})
-                ASSERT_EQ(platform::com::registerLibrary(absolute(root + "kernel/bin/" + library)), platform::S_OK)
-                    << library;
-        } else {
-            // The guide's recording stand-in first: the real controls then take their own CLSIDs back.
-            ASSERT_EQ(platform::com::registerLibrary(absolute(TEST_COMPONENTS)), platform::S_OK);
-            ASSERT_EQ(platform::com::registerLibrary(absolute(FORMAVEL_LIBRARY)), platform::S_OK);
-            ASSERT_EQ(platform::com::registerLibrary(absolute(PREMISCOPE_LIBRARY)), platform::S_OK);
-            ASSERT_EQ(platform::com::registerLibrary(absolute(TICKRULE_LIBRARY)), platform::S_OK);
-        }
-        ASSERT_EQ(registry::writeString(registry::Hive::Machine, shared::kSuiteRegistryKey, "InstallPath", root), 0);
-        ASSERT_TRUE(shared::LoadLanguageFile(root + "kernel/data/lang/ua/stepwell.lng"));
-        platform::setMessageRecorder(&messages);
-        frame = makeFrame();
-        ASSERT_EQ(frame->OnCreate(), 0);
-        frame->resize(1000, 700);
-        frame->show();
-        QApplication::processEvents();
-        ASSERT_TRUE(frame->kernel()->solveKernel());
-    }
-    void TearDown() override
-    {
-        frame.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        platform::setMessageRecorder(nullptr);
-        fs::current_path(m_oldDir);
-        testsupport::resetHives();
-    }
     virtual bool installed() const { return false; }
-    virtual std::unique_ptr<CStepwellMainFrame> makeFrame() { return std::make_unique<CStepwellMainFrame>(); }
+    std::string root() const override { return installed() ? std::string(TESSALY_INSTALL_ROOT) + "/" : kStage; }
+    std::vector<std::string> libraries() const override
+    {
+        if (!installed())
+            return KernelFrameCase::libraries();
+        // The installed tree with all its real components, the guide too.
+        std::vector<std::string> out;
+        for (const char* library : {"Formavel.so", "Premiscope.so", "Tickrule.so", "Pathmentor.so", "Plotwise.so"})
+            out.push_back(root() + "kernel/bin/" + library);
+        return out;
+    }
 
     // A task set and begun: its first step holds the job's formula.
     void begin(const std::string& formula, const std::string& type = "linear")
@@ -209,31 +170,36 @@ protected:
         QTest::mouseRelease(window, Qt::LeftButton, {}, target);
         QApplication::processEvents();
     }
-
-    // Sends from a sibling process; this one keeps handling events meanwhile.
-    bool sendFromAnotherProcess(std::uint32_t code, const std::string& text)
+    // A double click on the nth `lexeme` of the active step, or with a
+    // target a drop of it onto the targetNth `target`.
+    struct Gesture {
+        const char* lexeme;
+        int nth;
+        const char* target = "";
+        int targetNth = 0;
+    };
+    void perform(const Gesture& gesture)
     {
-        const std::string file = m_outbox.write("task" + std::to_string(++m_sent) + ".xml", text);
-        QProcess sender;
-        sender.start(TASK_SENDER, {kWindowClassName, QString::number(code), QString::fromStdString(file)});
-        if (!sender.waitForStarted(5000))
-            return false;
-        while (sender.state() != QProcess::NotRunning) {
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(5);
-        }
-        return sender.exitStatus() == QProcess::NormalExit && sender.exitCode() == 0;
+        if (*gesture.target)
+            drag(gesture.lexeme, gesture.nth, gesture.target, gesture.targetNth);
+        else
+            doubleClick(gesture.lexeme, gesture.nth);
     }
-    static bool waitFor(const std::function<bool()>& done)
+
+    // A click at the right end of step `index` (from 1), as the pupil picks
+    // an earlier step.
+    void clickStep(int index)
     {
-        // Asked once a round: the answer seen is the one returned.
-        for (int i = 0; i < 600; ++i) {
-            if (done())
-                return true;
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(5);
-        }
-        return false;
+        const QRect rect = frame->solution()->StepAt(index)->rect;
+        QTest::mouseClick(frame->solveWnd(), Qt::LeftButton, {}, QPoint(frame->solveWnd()->width() - 40, rect.top() + 5));
+    }
+    // The pupil's own step from the "=" picked: `keys` typed, then checked.
+    void checkOwnStep(const char* keys)
+    {
+        rightClick("=", 0);
+        frame->action(kCmdSolveStepExecute)->trigger();
+        QTest::keyClicks(activeWindow(), keys);
+        frame->action(kCmdSolveStepCheck)->trigger();
     }
 
     void shot(const char* name)
@@ -242,13 +208,7 @@ protected:
         frame->grab().save(QStringLiteral(STEPWELL_PNG_DIR "/stepwell_workflow_%1.png").arg(QLatin1String(name)));
     }
 
-    testsupport::TempDir m_workDir;
-    testsupport::TempDir m_outbox;
-    int m_sent = 0;
-    fs::path m_oldDir;
     int m_logLines = 0;
-    platform::MessageRecorder messages;
-    std::unique_ptr<CStepwellMainFrame> frame;
 };
 
 // The task book's task `id` of `file`, as the task book holds it; empty
@@ -267,16 +227,6 @@ inline void clickId(QDialog& dialog, int id)
     auto* button = dialog.findChild<QPushButton*>(QString::number(id));
     ASSERT_NE(button, nullptr) << id;
     QTest::mouseClick(button, Qt::LeftButton);
-}
-
-// The module's task `id` of a task book page, as the teacher's program sends it.
-inline std::string bookTask(const std::string& page, const std::string& id)
-{
-    std::ifstream in(kStage + "modules/tessaly/lang/ua/taskbook/doc/" + page);
-    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t start = file.find("<TASK id=\"" + id + "\"");
-    const std::size_t end = file.find("</TASK>", start);
-    return start == std::string::npos || end == std::string::npos ? std::string() : file.substr(start, end + 7 - start);
 }
 
 }  // namespace stepwell::test

@@ -3,6 +3,8 @@
 // the steps that follow and the light; failures, a throwing kernel, no
 // kernel at all, whole-formula results, the additional dialog, and the
 // description of terms moved across "=".
+#include <tuple>
+
 #include "stepwell/tests/workflow_fixture.h"
 
 namespace stepwell {
@@ -16,18 +18,14 @@ namespace {
 
 TEST(CheckRelation, ByClickedOperationAndCode)
 {
-    struct Row {
-        int operation;
-        int code;
-        const char* relation;
-    };
-    const Row rows[] = {
+    // The clicked operation, the transformation's code, the relation written between the steps.
+    const std::tuple<int, int, const char*> rows[] = {
         {5, 101, "="},  {5, 362, " *"},  {8, 101, " ~"}, {9, 512, " *"}, {8, 811, " *"}, {9, 611, " *"},
         {8, 362, " *"}, {9, 1023, " *"}, {8, 731, "=>"}, {9, 732, "=>"}, {8, 1021, " +"}, {9, 513, " +"},
         {1, 362, "="},  {0, 512, "="},   {4, 731, "="},
     };
-    for (const Row& row : rows)
-        EXPECT_EQ(CheckRelation(row.operation, row.code), row.relation) << row.operation << " " << row.code;
+    for (const auto& [operation, code, relation] : rows)
+        EXPECT_EQ(CheckRelation(operation, code), relation) << operation << " " << code;
 }
 
 // Each gesture on a fresh first step: the kernel's request and reply, the
@@ -35,46 +33,37 @@ TEST(CheckRelation, ByClickedOperationAndCode)
 TEST_F(Workflow, GesturesThroughTheControl)
 {
     frame->SetTaskCondition(task(kLinear));
-    enum class Gesture { Double, Drag };
     struct Row {
         const char* formula;
         Gesture gesture;
-        const char* lexeme;
-        int nth;
-        const char* target;
-        int targetNth;
         std::vector<std::string> log;
         std::vector<std::string> steps;
         int check;
     };
     const Row rows[] = {
-        {"2*x+3+4=7", Gesture::Double, "+", 1, "", 0, {"10 3+!4 -> 7"}, {"2*x+3+4=7", "2*x+7=7"}, 2},
-        {"5-2+x=1", Gesture::Double, "-", 0, "", 0, {"11 5+!(-2) -> 3"}, {"5-2+x=1", "3+x=1"}, 2},
-        {"-(-x)=3", Gesture::Double, "-", 0, "", 0, {"333 (-1)*!((-1)*!x) -> x"}, {"-@br_row_round$-x#=3", "x=3"}, 2},
-        {"2*3+x=1", Gesture::Double, "*", 0, "", 0, {"12 2*!3 -> 6"}, {"2*3+x=1", "6+x=1"}, 2},
-        {"6/3+x=1", Gesture::Double, "/", 0, "", 0, {"13 6/!3 -> 2"}, {"6/3+x=1", "2+x=1"}, 2},
+        {"2*x+3+4=7", {"+", 1}, {"10 3+!4 -> 7"}, {"2*x+3+4=7", "2*x+7=7"}, 2},
+        {"5-2+x=1", {"-", 0}, {"11 5+!(-2) -> 3"}, {"5-2+x=1", "3+x=1"}, 2},
+        {"-(-x)=3", {"-", 0}, {"333 (-1)*!((-1)*!x) -> x"}, {"-@br_row_round$-x#=3", "x=3"}, 2},
+        {"2*3+x=1", {"*", 0}, {"12 2*!3 -> 6"}, {"2*3+x=1", "6+x=1"}, 2},
+        {"6/3+x=1", {"/", 0}, {"13 6/!3 -> 2"}, {"6/3+x=1", "2+x=1"}, 2},
         // A letter: its terms collected in the whole formula.
-        {"2*x+1+3*x=6", Gesture::Double, "x", 1, "", 0, {"14 (2*!x+!1+!3*!x=!6),x -> 5*x=5"}, {"2*x+1+3*x=6", "5*x=5"},
-         2},
-        {"2*x+3=7", Gesture::Double, "+", 0, "", 0, {"10 2*!x+!3 -> \"NORES\""}, {"2*x+3=7"}, -1},
-        {"2*x+3=7", Gesture::Double, "=", 0, "", 0, {}, {"2*x+3=7"}, -1},
+        {"2*x+1+3*x=6", {"x", 1}, {"14 (2*!x+!1+!3*!x=!6),x -> 5*x=5"}, {"2*x+1+3*x=6", "5*x=5"}, 2},
+        {"2*x+3=7", {"+", 0}, {"10 2*!x+!3 -> \"NORES\""}, {"2*x+3=7"}, -1},
+        {"2*x+3=7", {"=", 0}, {}, {"2*x+3=7"}, -1},
         // Dropped by the control itself: no request.
-        {"2*x+3=7", Gesture::Drag, "3", 0, "=", 0, {}, {"2*x+3=7", "2*x=-3+7"}, 2},
+        {"2*x+3=7", {"3", 0, "=", 0}, {}, {"2*x+3=7", "2*x=-3+7"}, 2},
         // Dropped onto a term of the same sum: the kernel adds them.
-        {"2*x+3+4=7", Gesture::Drag, "3", 0, "4", 0, {"10 3+!4 -> 7"}, {"2*x+3+4=7", "2*x+7=7"}, 2},
+        {"2*x+3+4=7", {"3", 0, "4", 0}, {"10 3+!4 -> 7"}, {"2*x+3+4=7", "2*x+7=7"}, 2},
         // The first equation of a system onto the second.
-        {"@system$x+y=5$x-y=1#", Gesture::Drag, "=", 0, "=", 1, {"815 (x+!y=!5),(x+!(-1)*!y=!1) -> 2*x=6"},
+        {"@system$x+y=5$x-y=1#", {"=", 0, "=", 1}, {"815 (x+!y=!5),(x+!(-1)*!y=!1) -> 2*x=6"},
          {"@system$x+y=5$x-y=1#", "@system$x+y=5$2*x=6#"}, 2},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.formula) + " " + row.lexeme + " " + std::to_string(row.nth));
+        SCOPED_TRACE(std::string(row.formula) + " " + row.gesture.lexeme + " " + std::to_string(row.gesture.nth));
         frame->StartSolution(row.formula, shared::GetLangString("msgSolveStart"), 2);
         kernelLog();
         texts();
-        if (row.gesture == Gesture::Double)
-            doubleClick(row.lexeme, row.nth);
-        else
-            drag(row.lexeme, row.nth, row.target, row.targetNth);
+        perform(row.gesture);
         EXPECT_EQ(kernelLog(), row.log);
         EXPECT_EQ(steps(), row.steps);
         EXPECT_EQ(checkState(), row.check);
@@ -149,19 +138,15 @@ TEST_F(ThrowingKernelWorkflow, ThrowingKernelCallShowsTheMessageAndFreesTheContr
     frame->SetTaskCondition(task(kLinear));
     struct Row {
         const char* formula;
-        bool drag;
-        const char* lexeme;
-        int nth;
-        const char* target;
-        int targetNth;
+        Gesture gesture;
         std::string guide;  // the guide's lock calls of the throwing gesture
         std::string log;
         std::string result;
     };
     const Row rows[] = {
-        {"2*3+x=1", false, "*", 0, "", 0, "P 17 UI1 1\nP 17 UI1 0\n", "12 2*!3 -> 6", "6+x=1"},
-        {"2*x+3+4=7", true, "3", 0, "4", 0, "P 17 UI1 1\nP 17 UI1 0\n", "10 3+!4 -> 7", "2*x+7=7"},
-        {"@system$x+y=5$x-y=1#", true, "=", 0, "=", 1, "P 17 UI1 0\n", "815 (x+!y=!5),(x+!(-1)*!y=!1) -> 2*x=6",
+        {"2*3+x=1", {"*", 0}, "P 17 UI1 1\nP 17 UI1 0\n", "12 2*!3 -> 6", "6+x=1"},
+        {"2*x+3+4=7", {"3", 0, "4", 0}, "P 17 UI1 1\nP 17 UI1 0\n", "10 3+!4 -> 7", "2*x+7=7"},
+        {"@system$x+y=5$x-y=1#", {"=", 0, "=", 1}, "P 17 UI1 0\n", "815 (x+!y=!5),(x+!(-1)*!y=!1) -> 2*x=6",
          "@system$x+y=5$2*x=6#"},
     };
     for (const Row& row : rows) {
@@ -169,15 +154,9 @@ TEST_F(ThrowingKernelWorkflow, ThrowingKernelCallShowsTheMessageAndFreesTheContr
         frame->StartSolution(row.formula, shared::GetLangString("msgSolveStart"), 2);
         kernelLog();
         texts();
-        auto gesture = [&] {
-            if (row.drag)
-                drag(row.lexeme, row.nth, row.target, row.targetNth);
-            else
-                doubleClick(row.lexeme, row.nth);
-        };
         setThrowing(true);
         guideLog(*frame->guide());
-        gesture();
+        perform(row.gesture);
         EXPECT_EQ(texts(), std::vector<std::string>{fault});
         // (the guide's other calls, "M 11" of a left click, left aside)
         std::istringstream guideCalls(guideLog(*frame->guide()));
@@ -190,7 +169,7 @@ TEST_F(ThrowingKernelWorkflow, ThrowingKernelCallShowsTheMessageAndFreesTheContr
         EXPECT_EQ(kernelLog(), std::vector<std::string>{});
 
         setThrowing(false);
-        gesture();
+        perform(row.gesture);
         EXPECT_EQ(kernelLog(), std::vector<std::string>{row.log});
         EXPECT_EQ(steps(), (std::vector<std::string>{row.formula, row.result}));
         EXPECT_EQ(checkState(), 2);
@@ -385,13 +364,7 @@ TEST_F(Workflow, WithoutAKernelEachActionSaysSoOnce)
              frame->OnApplyingTransformationEx(1372, 3, "Відповідь", VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE, 0,
                                                "");
          }},
-        {"own step",
-         [&] {
-             rightClick("=", 0);
-             frame->action(kCmdSolveStepExecute)->trigger();
-             QTest::keyClicks(activeWindow(), "x=2");
-             frame->action(kCmdSolveStepCheck)->trigger();
-         }},
+        {"own step", [&] { checkOwnStep("x=2"); }},
     };
     for (const auto& [name, act] : actions) {
         SCOPED_TRACE(name);

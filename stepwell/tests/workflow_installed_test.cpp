@@ -2,6 +2,7 @@
 // tasks of the module's kinds solved to the end there with the pupil's own
 // steps. Screenshots: stepwell_workflow_*.png.
 #include "stepwell/tests/workflow_fixture.h"
+#include "testsupport/guide_pages.h"
 
 namespace stepwell::test {
 namespace {
@@ -15,57 +16,16 @@ protected:
     bool installed() const override { return true; }
 
     // The item page titled `title` in the guide's shown chapter, its group
-    // opened by a click on the group's title when it is closed.
+    // opened when it is closed.
     QWidget* guideItemPage(const QString& title)
     {
-        QWidget* guide = frame->guide() ? frame->guide()->GetControlWindow() : nullptr;
-        if (!guide)
-            return nullptr;
-        for (QWidget* chapter : guide->findChildren<QWidget*>(QStringLiteral("chapter"))) {
-            if (!chapter->isVisible())
-                continue;
-            for (QLabel* label : chapter->findChildren<QLabel*>(QStringLiteral("1001"))) {
-                if (label->text() != title)
-                    continue;
-                QWidget* page = label->parentWidget();
-                QWidget* group = page->parentWidget();
-                if (!page->isVisible())
-                    for (QPushButton* button : chapter->findChildren<QPushButton*>(QStringLiteral("rollupTitle")))
-                        if (button->text() == group->windowTitle())
-                            QTest::mouseClick(button, Qt::LeftButton);
-                QApplication::processEvents();
-                return page;
-            }
-        }
-        return nullptr;
+        return testsupport::guideItemPage(frame->guide() ? frame->guide()->GetControlWindow() : nullptr, title);
     }
 };
 
 TEST_F(InstalledWorkflow, WalkThrough)
 {
     using platform::com::VARIANT_FALSE;
-    testsupport::TempDir outbox;
-    int sent = 0;
-    auto sendFromAnotherProcess = [&](std::uint32_t code, const std::string& text) {
-        std::ofstream(outbox.path() + "task" + std::to_string(++sent) + ".xml", std::ios::binary) << text;
-        QProcess sender;
-        sender.start(TASK_SENDER, {kWindowClassName, QString::number(code),
-                                   QString::fromStdString(outbox.path() + "task" + std::to_string(sent) + ".xml")});
-        if (!sender.waitForStarted(5000))
-            return false;
-        while (sender.state() != QProcess::NotRunning) {
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(5);
-        }
-        return sender.exitStatus() == QProcess::NormalExit && sender.exitCode() == 0;
-    };
-    auto waitFor = [](const std::function<bool()>& done) {
-        for (int i = 0; i < 600 && !done(); ++i) {
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(5);
-        }
-        return done();
-    };
     auto answer = [&](int code) {
         frame->OnApplyingTransformationEx(code, 3, "Відповідь", VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE, 0, "");
     };
@@ -117,13 +77,9 @@ TEST_F(InstalledWorkflow, WalkThrough)
     shot("walk_4_own_step_red");
 
     messages.answers = {MessageAnswer::Yes};
-    const QRect before = frame->solution()->StepAt(3)->rect;
-    QTest::mouseClick(frame->solveWnd(), Qt::LeftButton, {}, QPoint(frame->solveWnd()->width() - 40, before.top() + 5));
+    clickStep(3);
     ASSERT_EQ(frame->solution()->Count(), 3);
-    rightClick("=", 0);
-    frame->action(kCmdSolveStepExecute)->trigger();
-    QTest::keyClicks(activeWindow(), "x=2");
-    frame->action(kCmdSolveStepCheck)->trigger();
+    checkOwnStep("x=2");
     EXPECT_EQ(checkState(), 2);
     EXPECT_EQ(steps(), (std::vector<std::string>{"2*x+3=7", "2*x=-3+7", "2*x=4", "x=2"}));
     answer(1372);
@@ -251,8 +207,7 @@ TEST_F(InstalledWorkflow, SystemWithoutSolutionsAndFractionsInsideFractionsAreFi
     EXPECT_EQ(kernelLog(), std::vector<std::string>{"5351 (" + task + "),(x=!2) -> \"NORES\""});
     EXPECT_EQ(checkState(), 0);
     messages.answers = {MessageAnswer::Yes};
-    const QRect first = frame->solution()->StepAt(1)->rect;
-    QTest::mouseClick(frame->solveWnd(), Qt::LeftButton, {}, QPoint(frame->solveWnd()->width() - 40, first.top() + 5));
+    clickStep(1);
     ASSERT_EQ(frame->solution()->Count(), 1);
     rightClick("=", 0);
     ownStep([](QWidget* w) { QTest::keyClicks(w, "x+2=3(x-2)"); });

@@ -135,10 +135,7 @@ TEST_F(Workflow, ANewTaskStartsWithCleanViews)
 // which then begins with that formula. Cancel keeps the old task.
 TEST_F(Workflow, NewTaskFromTheMenuOpensAndBegins)
 {
-    int command = 0;
-    for (const auto& [id, item] : frame->config().itemsByCommand)
-        if (item.taskType == "linear")
-            command = id;
+    const int command = newTaskCommand(*frame, "linear");
     ASSERT_NE(command, 0);
     begin(kLinear);
     CTaskSolution* old = frame->solution();
@@ -265,10 +262,7 @@ TEST_F(Workflow, AnArrivingTaskCancelsEachOpenDialog)
     // The new-task dialog from the menu, with a start formula.
     {
         SCOPED_TRACE("new task");
-        int command = 0;
-        for (const auto& [id, item] : frame->config().itemsByCommand)
-            if (item.taskType == "linear")
-                command = id;
+        const int command = newTaskCommand(*frame, "linear");
         ASSERT_NE(command, 0);
         arriveUnder([](QDialog* d) { return dynamic_cast<CNewTaskDialog*>(d) != nullptr; },
                     [](QDialog& d) {
@@ -283,12 +277,9 @@ TEST_F(Workflow, AnArrivingTaskCancelsEachOpenDialog)
     // The begin dialog of a text task, with the pupil's equation typed.
     {
         SCOPED_TRACE("begin");
-        std::ifstream in(kStage + "modules/tessaly/lang/ua/taskbook/doc/textproblems.xml");
-        const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::size_t start = file.find("<TASK id=\"1\"");
-        const std::size_t end = file.find("</TASK>", start);
-        ASSERT_NE(end, std::string::npos);
-        frame->SetTaskCondition(file.substr(start, end + 7 - start));
+        const std::string textTask = moduleTask("textproblems.xml", "1");
+        ASSERT_FALSE(textTask.empty());
+        frame->SetTaskCondition(textTask);
         const std::string hidden = frame->conditionWnd()->viewer().GetTaskJobFormulaByType("HIDDENFORMULA");
         arriveUnder([](QDialog* d) { return dynamic_cast<CTaskBeginFormulaDlg*>(d) != nullptr; },
                     [hidden](QDialog& d) { static_cast<CTaskBeginFormulaDlg&>(d).formulaControl()->SetMathMLText(hidden); });

@@ -15,10 +15,7 @@ TEST_F(Workflow, RefusedOwnStepCanBeCheckedAgainAfterAnEdit)
     frame->SetTaskCondition(task(kLinear));
     frame->StartSolution("2*x=4", "s", 2);
     texts();
-    rightClick("=", 0);
-    frame->action(kCmdSolveStepExecute)->trigger();
-    QTest::keyClicks(activeWindow(), "x=3");
-    frame->action(kCmdSolveStepCheck)->trigger();
+    checkOwnStep("x=3");
     EXPECT_EQ(checkState(), 0);
     ASSERT_FALSE(frame->action(kCmdSolveStepCheck)->isEnabled());
     kernelLog();
@@ -171,10 +168,7 @@ TEST_F(Workflow, OwnStepTypedAtOnceDrawnWholeAndTransformedFurther)
 TEST_F(Workflow, AbsoluteValueInequalityFromTheNewTaskEditorSolvedWithOwnSteps)
 {
     using platform::com::VARIANT_FALSE;
-    int command = 0;
-    for (const auto& [id, item] : frame->config().itemsByCommand)
-        if (item.taskType == "inequality")
-            command = id;
+    const int command = newTaskCommand(*frame, "inequality");
     ASSERT_NE(command, 0);
     std::string typed;
     QTimer::singleShot(0, [&typed] {

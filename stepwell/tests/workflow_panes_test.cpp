@@ -89,7 +89,7 @@ TEST_F(Workflow, SmallWindowsKeepEveryPaneUsable)
     using platform::com::VARIANT_FALSE;
     frame->resize(1280, 800);
     QApplication::processEvents();
-    frame->SetTaskCondition(bookTask("quadratic.xml", "2"));
+    frame->SetTaskCondition(moduleTask("quadratic.xml", "2"));
     frame->OnBeginSolution();
     struct Size {
         int width, height;

@@ -216,10 +216,7 @@ TEST_F(TaskBookWorkflow, ANewTaskOverUnsentStepsAsksAsLeavingDoes)
 {
     const std::string folder = platform::paths::userDataFolder();
     const std::string dataHome = std::getenv("XDG_DATA_HOME");
-    int command = 0;
-    for (const auto& [id, item] : frame->config().itemsByCommand)
-        if (item.taskType == "linear")
-            command = id;
+    const int command = newTaskCommand(*frame, "linear");
     ASSERT_NE(command, 0);
     const std::string quadratic = moduleTask("quadratic.xml", "1");
     ASSERT_FALSE(quadratic.empty());
