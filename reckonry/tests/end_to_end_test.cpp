@@ -44,6 +44,7 @@
 #include "shared/widgets/flat_tab_ctrl.h"
 #include "shared/widgets/splash_screen.h"
 #include "solvehost/control_wrapper.h"
+#include "testsupport/guide_pages.h"
 #include "testsupport/temp_dir.h"
 
 namespace reckonry::test {
@@ -133,29 +134,7 @@ protected:
     }
     // The item page of the shown chapter whose title is `name`, its group
     // opened by a click on the group's title when it is closed.
-    QWidget* itemPage(const QString& name)
-    {
-        QWidget* guide = guideWindow();
-        if (!guide)
-            return nullptr;
-        for (QWidget* chapter : guide->findChildren<QWidget*>(QStringLiteral("chapter"))) {
-            if (!chapter->isVisible())
-                continue;
-            for (QLabel* title : chapter->findChildren<QLabel*>(QStringLiteral("1001"))) {
-                if (title->text() != name)
-                    continue;
-                QWidget* page = title->parentWidget();
-                QWidget* group = page->parentWidget();
-                if (!page->isVisible())
-                    for (QPushButton* button : chapter->findChildren<QPushButton*>(QStringLiteral("rollupTitle")))
-                        if (button->text() == group->windowTitle())
-                            QTest::mouseClick(button, Qt::LeftButton);
-                QApplication::processEvents();
-                return page;
-            }
-        }
-        return nullptr;
-    }
+    QWidget* itemPage(const QString& name) { return testsupport::guideItemPage(guideWindow(), name); }
     // Presses the apply button of the guide's item with this function code
     // with the mouse, as the pupil does.
     void pressGuideItem(std::uint32_t code)

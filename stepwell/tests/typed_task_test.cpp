@@ -10,75 +10,27 @@
 #include <QTest>
 #include <QTimer>
 
-#include <filesystem>
-#include <memory>
 #include <string>
+#include <vector>
 
-#include "platform/com/com.h"
-#include "platform/message_box.h"
-#include "platform/registry.h"
-#include "shared/language.h"
-#include "shared/settings.h"
 #include "stepwell/app/command_ids.h"
 #include "stepwell/app/main_frame.h"
 #include "stepwell/app/solution_step.h"
 #include "stepwell/app/task_dialogs.h"
 #include "stepwell/app/task_solution.h"
-#include "testsupport/temp_dir.h"
+#include "stepwell/tests/stepwell_test_support.h"
 
 namespace stepwell {
 namespace {
 
-namespace fs = std::filesystem;
-namespace registry = platform::registry;
-
-const std::string kStage = std::string(STAGE_DIR) + "/";
-
-class TypedTask : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        testsupport::resetHives();
-        m_oldDir = fs::current_path();
-        fs::current_path(m_workDir.path());
-        const auto absolute = [](const std::string& path) { return fs::absolute(path).lexically_normal().string(); };
-        // The guide's recording stand-in first: the real controls then take their own CLSIDs back.
-        for (const char* library : {TEST_COMPONENTS, FORMAVEL_LIBRARY, PREMISCOPE_LIBRARY, TICKRULE_LIBRARY})
-            ASSERT_EQ(platform::com::registerLibrary(absolute(library)), platform::S_OK) << library;
-        ASSERT_EQ(registry::writeString(registry::Hive::Machine, shared::kSuiteRegistryKey, "InstallPath", kStage), 0);
-        ASSERT_TRUE(shared::LoadLanguageFile(kStage + "kernel/data/lang/ua/stepwell.lng"));
-        platform::setMessageRecorder(&messages);
-        frame = std::make_unique<CStepwellMainFrame>();
-        ASSERT_EQ(frame->OnCreate(), 0);
-        frame->resize(1000, 700);
-        frame->show();
-        QApplication::processEvents();
-        ASSERT_TRUE(frame->kernel()->solveKernel());
-    }
-    void TearDown() override
-    {
-        frame.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        platform::setMessageRecorder(nullptr);
-        fs::current_path(m_oldDir);
-        testsupport::resetHives();
-    }
-
-    testsupport::TempDir m_workDir;
-    fs::path m_oldDir;
-    platform::MessageRecorder messages;
-    std::unique_ptr<CStepwellMainFrame> frame;
-};
+class TypedTask : public test::KernelFrameCase {};
 
 // The menu's quadratic equation, its start formula typed "x^2=2x": the
 // exponent ends at "=", so the task begins with x²=2x (not x to the power
 // 2=2x, which the dialog would refuse).
 TEST_F(TypedTask, AQuadraticEquationTypedLinearlyBegins)
 {
-    int command = 0;
-    for (const auto& [id, item] : frame->config().itemsByCommand)
-        if (item.taskType == "quadratic")
-            command = id;
+    const int command = test::newTaskCommand(*frame, "quadratic");
     ASSERT_NE(command, 0);
     QAction* item = frame->action(command);
     ASSERT_NE(item, nullptr);
