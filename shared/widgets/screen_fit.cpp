@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QVariant>
 #include <QStyle>
 #include <QWidget>
 #include <QWindow>
@@ -17,16 +18,28 @@ namespace shared {
 namespace {
 
 // The window system's frame around the window: the real one once it framed
-// the window, an estimate before (a title bar and borders as the style draws
-// them), none for a window that asks for none.
+// the window; before, the frame of the window's owner (or of another framed
+// window of the program), which the same window system draws; else an estimate
+// (a title bar and borders as the style draws them). None for a window that
+// asks for none.
 QMargins FrameOf(QWidget* window)
 {
     if (window->windowFlags() & Qt::FramelessWindowHint)
         return {};
-    if (window->windowHandle()) {
-        const QMargins real = window->windowHandle()->frameMargins();
-        if (!real.isNull())
-            return real;
+    const auto framed = [](const QWidget* widget) {
+        return widget && widget->windowHandle() ? widget->windowHandle()->frameMargins() : QMargins();
+    };
+    if (const QMargins real = framed(window); !real.isNull())
+        return real;
+    if (window->parentWidget()) {
+        if (const QMargins owner = framed(window->parentWidget()->window()); !owner.isNull())
+            return owner;
+    }
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != window && other->isVisible() && !(other->windowState() & Qt::WindowMaximized)) {
+            if (const QMargins margins = framed(other); !margins.isNull())
+                return margins;
+        }
     }
     const int border = window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
     return QMargins(border, window->style()->pixelMetric(QStyle::PM_TitleBarHeight) + border, border, border);
@@ -34,6 +47,9 @@ QMargins FrameOf(QWidget* window)
 
 // Shows every kept window through KeepOnScreen: the show event comes before
 // the window system maps the window, so it opens at its fitted size and place.
+// Its frame is known only once the window system framed it: on the first
+// exposure after the show a window that still reaches past the area (its
+// frame was larger than foreseen) is moved inside.
 class ScreenKeeper : public QObject {
 public:
     using QObject::QObject;
@@ -43,13 +59,28 @@ protected:
     {
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto* window = static_cast<QWidget*>(watched);
-            if (window->isWindow() && Kept(window->windowType()))
+            if (window->isWindow() && Kept(window->windowType())) {
                 KeepOnScreen(window);
+                if (window->windowHandle())
+                    window->windowHandle()->setProperty(kPending, true);
+            }
+        } else if (event->type() == QEvent::Expose && watched->isWindowType()) {
+            auto* handle = static_cast<QWindow*>(watched);
+            if (handle->property(kPending).toBool() && handle->isExposed()) {
+                handle->setProperty(kPending, false);
+                for (QWidget* window : QApplication::topLevelWidgets()) {
+                    if (window->windowHandle() == handle && window->isVisible() &&
+                        !handle->screen()->availableGeometry().contains(window->frameGeometry()))
+                        KeepOnScreen(window);
+                }
+            }
         }
         return false;
     }
 
 private:
+    static constexpr const char* kPending = "tessalyScreenFitPending";
+
     // Menus, drop-down lists and tool tips are placed by Qt itself.
     static bool Kept(Qt::WindowType type)
     {
