@@ -34,8 +34,9 @@ inline ::testing::AssertionResult WholeOnScreen(const QWidget& window)
         return ::testing::AssertionFailure() << "\"" << title << "\" is not shown";
     if (!available.contains(outer))
         return ::testing::AssertionFailure() << where << ": not whole on the screen";
+    // A tool window's small title bar shows no title.
     const int needed = std::min(shared::TitleBarWidth(window.windowTitle()), available.width());
-    if (!window.isMaximized() && window.width() < needed)
+    if (!window.isMaximized() && window.windowType() != Qt::Tool && window.width() < needed)
         return ::testing::AssertionFailure() << where << ": narrower than its title needs (" << needed << ")";
     return ::testing::AssertionSuccess() << where;
 }
