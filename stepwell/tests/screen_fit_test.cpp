@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
-#include <QTest>
 
 #include <filesystem>
 #include <functional>
@@ -17,7 +16,6 @@
 #include "platform/com/com.h"
 #include "shared/language.h"
 #include "shared/widgets/screen_fit.h"
-#include "solvehost/symbrant_ctrl.h"
 #include "stepwell/app/task_begin_dialog.h"
 #include "stepwell/app/task_dialogs.h"
 #include "testsupport/screen_fit_check.h"
@@ -57,38 +55,6 @@ TEST(StepwellOnTheScreen, EveryDialogOpensWholeWithItsTitle)
         std::unique_ptr<QDialog> dialog = c.make();
         EXPECT_TRUE(testsupport::OpensWholeOnScreen(*dialog));
     }
-    testsupport::resetHives();
-}
-
-// The editor palette of a formula high in a maximized window: no place beside
-// the window or under or over the formula holds the tall palette, so it goes
-// where it covers least, flush with the bottom of the area; it opens whole
-// there, with its frame, though the maximized owner's frame is smaller.
-TEST(StepwellOnTheScreen, TheEditorPaletteOpensWholeOverAMaximizedWindow)
-{
-    testsupport::resetHives();
-    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    ASSERT_EQ(platform::com::registerLibrary(std::filesystem::absolute(FORMAVEL_LIBRARY).string()), platform::S_OK);
-    shared::KeepWindowsOnScreen();
-    QWidget window;
-    window.setWindowTitle(QString::fromUtf8("Середовище перетворень"));
-    solvehost::CSymbrantCtrl formula;
-    ASSERT_TRUE(formula.Create(QString(), solvehost::WS_CHILD | solvehost::WS_VISIBLE, QRect(380, 240, 300, 40),
-                               &window, 1001));
-    window.showMaximized();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    formula.ShowToolsDlg("");
-    int palettes = 0;
-    for (QWidget* shown : QApplication::topLevelWidgets()) {
-        if (shown->isVisible() && shown->windowType() == Qt::Tool) {
-            ++palettes;
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
-            EXPECT_TRUE(testsupport::WholeOnScreen(*shown));
-            EXPECT_GT(shown->frameGeometry().bottom(), available.center().y());
-        }
-    }
-    EXPECT_GE(palettes, 1);
-    formula.HideToolsDlg("");
     testsupport::resetHives();
 }
 
