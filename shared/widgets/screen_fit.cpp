@@ -66,7 +66,7 @@ protected:
             }
         } else if (event->type() == QEvent::Expose && watched->isWindowType()) {
             auto* handle = static_cast<QWindow*>(watched);
-            if (handle->property(kPending).toBool() && handle->isExposed()) {
+            if (handle->property(kPending).toBool() && handle->isExposed() && handle->screen()) {
                 handle->setProperty(kPending, false);
                 for (QWidget* window : QApplication::topLevelWidgets()) {
                     if (window->windowHandle() == handle && window->isVisible() &&
@@ -104,8 +104,10 @@ void KeepOnScreen(QWidget* window)
     const QMargins frame = FrameOf(window);
     const QSize room = available.size().shrunkBy(frame);
     QSize minimum = window->minimumSize();
-    // The title bar shows the whole title (a tool window's small bar aside).
-    if (window->windowType() != Qt::Tool && !window->windowTitle().isEmpty())
+    // The title bar shows the whole title (a tool window's small bar, or none,
+    // aside).
+    if (window->windowType() != Qt::Tool && !(window->windowFlags() & Qt::FramelessWindowHint) &&
+        !window->windowTitle().isEmpty())
         minimum.setWidth(std::max(minimum.width(), TitleBarWidth(window->windowTitle())));
     minimum = minimum.boundedTo(room);
     if (minimum != window->minimumSize())
