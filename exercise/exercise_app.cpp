@@ -12,6 +12,7 @@
 #include "platform/window_picture.h"
 #include "shared/language.h"
 #include "shared/settings.h"
+#include "shared/widgets/screen_fit.h"
 
 namespace exercise {
 
@@ -30,6 +31,7 @@ void ReportPicturesMissing(const std::string& path, const std::string& reason)
 std::unique_ptr<CExerciseFrame> CExerciseApp::InitInstance(const std::string& commandLine)
 {
     platform::installQtTranslation();
+    shared::KeepWindowsOnScreen();
     platform::offerWindowPicture();
     const std::optional<int> number = ExerciseNumberFromCommandLine(commandLine);
     if (!number) {

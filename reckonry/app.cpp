@@ -18,6 +18,7 @@ CReckonryApp::~CReckonryApp() { delete m_frame; }
 bool CReckonryApp::InitInstance()
 {
     platform::installQtTranslation();
+    shared::KeepWindowsOnScreen();
     platform::offerWindowPicture();
     const shared::CSettings& settings = shared::CSettings::Instance();
     m_installDir = settings.GetInstallPath();

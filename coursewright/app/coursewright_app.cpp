@@ -23,6 +23,7 @@
 #include "platform/window_picture.h"
 #include "shared/language.h"
 #include "shared/settings.h"
+#include "shared/widgets/screen_fit.h"
 
 namespace coursewright {
 
@@ -122,6 +123,7 @@ std::optional<int> CCoursewrightApp::InitInstance()
         return 0;
     }
     platform::installQtTranslation();
+    shared::KeepWindowsOnScreen();
     platform::offerWindowPicture();
     try {
         return StartUp();

@@ -8,6 +8,7 @@
 #include "platform/window_picture.h"
 #include "shared/language.h"
 #include "shared/settings.h"
+#include "shared/widgets/screen_fit.h"
 
 namespace curvance {
 
@@ -17,6 +18,7 @@ CCurvanceApp::~CCurvanceApp() = default;
 std::optional<int> CCurvanceApp::InitInstance()
 {
     platform::installQtTranslation();
+    shared::KeepWindowsOnScreen();
     // The panels' number fields write and read numbers as a Ukrainian pupil
     // does: the decimal comma.
     QLocale::setDefault(QLocale(QLocale::Ukrainian, QLocale::Ukraine));

@@ -7,6 +7,7 @@
 #include "shared/language.h"
 #include "shared/settings.h"
 #include "stepwell/app/main_frame.h"
+#include "shared/widgets/screen_fit.h"
 
 namespace stepwell {
 
@@ -25,6 +26,7 @@ platform::MessageAnswer CStepwellApp::DoMessageBox(const std::string& text, plat
 std::optional<int> CStepwellApp::InitInstance()
 {
     platform::installQtTranslation();
+    shared::KeepWindowsOnScreen();
     platform::offerWindowPicture();
     const shared::CSettings& settings = shared::CSettings::Instance();
     const std::string languageFile = settings.GetLanguageFilePath(shared::LanguageFile::Stepwell);

@@ -58,6 +58,7 @@ std::optional<int> CTutelaryApp::InitInstance()
         return 0;
     }
     platform::installQtTranslation();
+    shared::KeepWindowsOnScreen();
     platform::offerWindowPicture();
     const shared::CSettings& settings = shared::CSettings::Instance();
     const std::string installRoot = settings.GetInstallPath();
