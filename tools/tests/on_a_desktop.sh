@@ -13,28 +13,26 @@ shift
 for tool in Xvfb openbox; do
     command -v "$tool" >/dev/null || { echo "on_a_desktop: $tool is missing" >&2; exit 77; }
 done
-# A display nobody uses: the lock file is the X server's own claim.
-display=
-for n in $(seq 150 250); do
-    if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then
-        display=":$n"
-        break
-    fi
-done
-[[ -n "$display" ]] || { echo "on_a_desktop: no free display" >&2; exit 1; }
-Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+# The X server picks a free display itself and writes its number once it
+# listens, so two runs at once never race for one.
+numberFile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$numberFile" >/dev/null 2>&1 &
 server=$!
 manager=
 finish() {
     [[ -n "$manager" ]] && kill "$manager" 2>/dev/null
     kill "$server" 2>/dev/null
     wait 2>/dev/null
+    rm -f "$numberFile"
 }
 trap finish EXIT
-for _ in $(seq 100); do
-    [[ -e "/tmp/.X11-unix/X${display#:}" ]] && break
+display=
+for _ in $(seq 200); do
+    [[ -s "$numberFile" ]] && { display=":$(tr -d '[:space:]' <"$numberFile")"; break; }
+    kill -0 "$server" 2>/dev/null || break
     sleep 0.05
 done
+[[ -n "$display" ]] || { echo "on_a_desktop: the X server did not start" >&2; exit 1; }
 DISPLAY="$display" openbox >/dev/null 2>&1 &
 manager=$!
 # openbox owns the window manager selection once it manages the screen.
