@@ -17,6 +17,7 @@
 #include "coursewright/tasks/returned_sets.h"
 #include "coursewright/tasks/task_sending.h"
 #include "coursewright/tasks/tasks_data.h"
+#include "coursewright/views/content_view.h"
 #include "platform/xml.h"
 #include "shared/language.h"
 #include "shared/net/net_log.h"
@@ -199,7 +200,14 @@ void CCoursewrightMainFrame::FlushReturnedSets()
             this,
             [this] {
                 m_refreshPending = false;
-                RefreshViews();
+                // During a lesson every navigation of the chapter view is
+                // sent to the class: a set handed in refreshes the library
+                // alone, and the page the class is on stays.
+                if (!IsLessonRunning()) {
+                    RefreshViews();
+                } else if (CContentView* view = contentView()) {
+                    view->Navigate2(m_tempFolder + "biblio.xml");
+                }
             },
             Qt::QueuedConnection);
     }

@@ -4,7 +4,8 @@
 // library, opened again by its edit command; its task shown in the chapter
 // view, whose task link starts the installed Stepwell, which opens the task
 // (a second link asks to close it: the message log); the lesson deleted. In
-// a lesson of mode 1 a followed link reaches every simulated pupil.
+// a lesson of mode 1 a followed link reaches every simulated pupil, and a set
+// a pupil hands in meanwhile leaves the class on its page.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -300,6 +301,22 @@ TEST_F(InstalledLesson, GroupLessonLinkReachesEveryPupil)
     ASSERT_TRUE(allReceived(sent("modules/tessaly/lang/ua/libofsa/default.htm")));
     frame->chapterView()->Navigate2(root + task1);
     EXPECT_TRUE(allReceived(sent(task1)));
+
+    // A set handed in during the lesson is filed; the library is refreshed,
+    // but the page the class is on stays: neither the teacher's view nor any
+    // pupil is sent back to the start page.
+    const std::string krFolder = root + "users/teachers/Алгебра/Вчитель Тест/blessons/tessaly/libalgt/kr/";
+    pupils[0]->Send(pupil_sim::ReturnedSetMessage(
+        "31999", "7-А", "Учень 127.0.0.2", "<TASK id=\"1\" num=\"1\" title=\"Своя\"><CONDITION/></TASK>"));
+    ASSERT_TRUE(waitFor([&] { return fs::exists(krFolder + "31999/7-А/Учень 127.0.0.2/task1.xml"); }, 20000));
+    const auto startSent = [&] {
+        return std::any_of(pupils.begin(), pupils.end(), [&](const auto& pupil) {
+            const std::vector<std::string> received = pupil->Received();
+            return std::count(received.begin(), received.end(), sent("modules/tessaly/lang/ua/libofsa/default.htm")) > 1;
+        });
+    };
+    EXPECT_FALSE(waitFor(startSent, 3000)) << "the filing's refresh moved the class to the start page";
+    EXPECT_EQ(frame->chapterView()->CurrentPagePath(), root + task1);
     messages.answers = {platform::MessageAnswer::Yes};
     frame->action(kCmdEndLesson)->trigger();
     for (const auto& pupil : pupils)

@@ -130,10 +130,12 @@ TEST(Shell, AStartedProgramGetsOnlyTheStandardDescriptors)
         std::sort(names.begin(), names.end());
         return names;
     };
-    // Once the script has become sleep.
+    // Once the script has become sleep and sleeps: the exec's new program
+    // shows in /proc/<pid>/exe before the exec closes the descriptors marked
+    // close-on-exec (the start's report channel), and its name after.
     for (int i = 0; i < 500; ++i) {
-        std::error_code error;
-        if (std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).filename() == "sleep")
+        const std::string stat = testsupport::readFile("/proc/" + std::to_string(pid) + "/stat");
+        if (stat.find("(sleep) S") != std::string::npos)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

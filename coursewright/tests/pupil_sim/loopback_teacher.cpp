@@ -38,12 +38,16 @@ bool LoopbackConnection::readMessages(std::size_t count, std::chrono::millisecon
     return messages.size() >= count;
 }
 
-LoopbackTeacher::LoopbackTeacher()
+LoopbackTeacher::LoopbackTeacher(std::uint16_t port)
 {
     m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // A fixed port is taken again at once after the last test's close.
+    const int reuse = 1;
+    ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(port);
     socklen_t length = sizeof address;
     if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(m_fd, 64) == 0 &&
         ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)

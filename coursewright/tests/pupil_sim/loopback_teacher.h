@@ -29,8 +29,9 @@ struct LoopbackConnection {
 
 class LoopbackTeacher {
 public:
-    // Listens on every address at a free port.
-    LoopbackTeacher();
+    // Listens on every address at `port`, or at a free port for 0 (port()
+    // is 0 when the port could not be had).
+    explicit LoopbackTeacher(std::uint16_t port = 0);
     ~LoopbackTeacher();
     LoopbackTeacher(const LoopbackTeacher&) = delete;
     LoopbackTeacher& operator=(const LoopbackTeacher&) = delete;
