@@ -10,10 +10,10 @@ using namespace route;
 // then the body.
 constexpr TemplateTable kBigOperatorTable{
     .members = {RowPart<&CBigOperatorTemplate::UpperLimit>(1), RowPart<&CBigOperatorTemplate::LowerLimit>(2),
-              RowPart<&CBigOperatorTemplate::Body>(3)},
+                RowPart<&CBigOperatorTemplate::Body>(3)},
     .routes = {
-        //          Left    Right             Up                Down
-        .arrive = {{Stop}, {R1, R3, Stop},   {U2, U3, Stop},   {D1, D3, Stop}},
+        // Routes by direction: Left, Right, Up, Down.
+        .arrive = {{Stop}, {R1, R3, Stop}, {U2, U3, Stop}, {D1, D3, Stop}},
         .move = {
             {{L3},     {},     {U1},     {D2}},      // from 0
             {{},       {R3},   {},       {D2, D3}},  // out of the upper limit

@@ -10,11 +10,11 @@ using namespace route;
 constexpr TemplateTable kDerivTable{
     .members = {FixedPart<&CDerivTemplate::PrimeRow>(), RowPart<&CDerivTemplate::Body>(3)},
     .routes = {
-        //          Left    Right         Up            Down
-        .arrive = {{Stop}, {R3, Stop},   {U3, Stop},   {D3, Stop}},
+        // Routes by direction: Left, Right, Up, Down.
+        .arrive = {{Stop}, {R3, Stop}, {U3, Stop}, {D3, Stop}},
         .move = {
             {{L3}, {},     {U3}, {}},  // from 0
-            {{},   {Stop}, {},   {}},
+            {{},   {Stop}, {},   {}},  // rows 1 and 2: never entered
             {{},   {Stop}, {},   {}},
             {{},   {Stop}, {},   {}},  // out of the body
         },
@@ -29,7 +29,7 @@ constexpr TemplateTable kNDerivTable{
         .move = {
             {{L1, L3}, {},         {U1}, {D3}},  // from 0
             {{L3},     {Stop},     {},   {D3}},  // out of the order
-            {},
+            {},                                  // row 2: none
             {{},       {R1, Stop}, {U1}, {}},    // out of the body
         },
     },

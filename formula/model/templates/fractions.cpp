@@ -13,8 +13,8 @@ using namespace route;
 constexpr TemplateTable kHorFracTable{
     .members = {RowPart<&CHorFracTemplate::Numerator>(1), RowPart<&CHorFracTemplate::Denominator>(2)},
     .routes = {
-        //          Left    Right         Up            Down
-        .arrive = {{Stop}, {R1, Stop},   {U2, Stop},   {Stop}},
+        // Routes by direction: Left, Right, Up, Down.
+        .arrive = {{Stop}, {R1, Stop}, {U2, Stop}, {Stop}},
         .move = {
             {{L1}, {},     {U1}, {D2}},  // from 0
             {{},   {Stop}, {},   {D2}},  // out of the numerator
@@ -40,10 +40,10 @@ constexpr TemplateTable kDiagFracTable{
 // part, then the fraction part as in the horizontal fraction.
 constexpr TemplateTable kMixedFracTable{
     .members = {RowPart<&CMixedFracTemplate::Numerator>(1), RowPart<&CMixedFracTemplate::Denominator>(2),
-              RowPart<&CMixedFracTemplate::WholePart>(3)},
+                RowPart<&CMixedFracTemplate::WholePart>(3)},
     .routes = {
-        //          Left    Right             Up            Down
-        .arrive = {{Stop}, {R3, R1, Stop},   {U2, Stop},   {Stop}},
+        // Routes by direction: Left, Right, Up, Down.
+        .arrive = {{Stop}, {R3, R1, Stop}, {U2, Stop}, {Stop}},
         .move = {
             {{L1}, {},         {U1}, {D2}},  // from 0
             {{L3}, {Stop},     {},   {D2}},  // out of the numerator

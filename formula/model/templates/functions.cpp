@@ -40,8 +40,8 @@ using namespace route;
 constexpr TemplateTable kFuncTable{
     .members = {RowPart<&CFuncTemplate::Argument>(1)},
     .routes = {
-        //          Left    Right         Up       Down
-        .arrive = {{Stop}, {R1, Stop},   {Stop},  {Stop}},
+        // Routes by direction: Left, Right, Up, Down.
+        .arrive = {{Stop}, {R1, Stop}, {Stop}, {Stop}},
         .move = {
             {{L1}, {},     {},     {}},      // from 0
             {{},   {Stop}, {Stop}, {Stop}},  // out of the argument

@@ -12,15 +12,15 @@ using namespace route;
 // reads variable, value, body.
 constexpr TemplateTable kLimTable{
     .members = {RowPart<&CLimTemplate::Body>(1), RowPart<&CLimTemplate::Variable>(2), FixedPart<&CLimTemplate::Arrow>(),
-              RowPart<&CLimTemplate::Value>(4)},
+                RowPart<&CLimTemplate::Value>(4)},
     .routes = {
-        //          Left    Right         Up            Down
-        .arrive = {{Stop}, {R2, Stop},   {U2, Stop},   {D1, Stop}},
+        // Routes by direction: Left, Right, Up, Down.
+        .arrive = {{Stop}, {R2, Stop}, {U2, Stop}, {D1, Stop}},
         .move = {
             {{L1}, {},     {U1}, {D2}},  // from 0
             {{L4}, {Stop}, {},   {D2}},  // out of the body
             {{},   {R4},   {U1}, {}},    // out of the variable
-            {},                          // the arrow
+            {},                          // the arrow: never entered
             {{L2}, {R1},   {U1}, {}},    // out of the value
         },
     },
