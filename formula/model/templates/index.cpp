@@ -12,8 +12,7 @@ using namespace route;
 // Without any index the base takes the indexes' place, so the caret never
 // skips the place after the template.
 constexpr TemplateTable kIndexTable{
-    .members = {RowPart<&CIndexTemplate::Upper>(1), RowPart<&CIndexTemplate::Lower>(2),
-                RowPart<&CIndexTemplate::Base>(3)},
+    .members = {RowPart<&CIndexTemplate::Upper>(1), RowPart<&CIndexTemplate::Lower>(2), RowPart<&CIndexTemplate::Base>(3)},
     .routes = {
         // Routes by direction: Left, Right, Up, Down.
         .arrive = {{Stop}, {R3, Stop}, {U2, U1, Stop}, {D1, D2, Stop}},

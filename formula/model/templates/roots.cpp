@@ -14,8 +14,7 @@ constexpr TemplateTable kSqrtTable{
 // Rows: 1 degree, 2 the radicand inside the square root part; degree, then
 // radicand, the degree standing above.
 constexpr TemplateTable kRootTable{
-    .members = {RowPart<&CRootTemplate::Degree>(1), FixedPart<&CRootTemplate::Sqrt>(),
-                InnerRow<&CRootTemplate::Radicand>(2)},
+    .members = {RowPart<&CRootTemplate::Degree>(1), FixedPart<&CRootTemplate::Sqrt>(), InnerRow<&CRootTemplate::Radicand>(2)},
     .routes = {
         // Routes by direction: Left, Right, Up, Down.
         .arrive = {{Stop}, {R1, Stop}, {U2, Stop}, {D1, Stop}},
