@@ -3,9 +3,29 @@
 #include "formula/model/templates/template_kinds.h"
 
 namespace formula {
+namespace {
+using namespace route;
+
+// Rows: 1 upper limit, 2 lower limit, 3 body; the limits' column first,
+// then the body.
+constexpr TemplateTable kBigOperatorTable{
+    .members = {RowPart<&CBigOperatorTemplate::UpperLimit>(1), RowPart<&CBigOperatorTemplate::LowerLimit>(2),
+                RowPart<&CBigOperatorTemplate::Body>(3)},
+    .routes = {
+        // Routes by direction: Left, Right, Up, Down.
+        .arrive = {{Stop}, {R1, R3, Stop}, {U2, U3, Stop}, {D1, D3, Stop}},
+        .move = {
+            {{L3},     {},     {U1},     {D2}},      // from 0
+            {{},       {R3},   {},       {D2, D3}},  // out of the upper limit
+            {{},       {R3},   {U1, U3}, {}},        // out of the lower limit
+            {{L1, L2}, {Stop}, {U1},     {D2}},      // out of the body
+        },
+    },
+};
+}  // namespace
 
 CBigOperatorTemplate::CBigOperatorTemplate(TemplateType type, bool withLimits)
-    : CTemplate(type, TemplateGroup::BigOperator)
+    : CTemplate(type, TemplateGroup::BigOperator, kBigOperatorTable)
     , m_body(MakeRow<CBodyRow>())
 {
     SetLimits(withLimits);
@@ -29,95 +49,6 @@ void CBigOperatorTemplate::SetLimits(bool on)
 void CBigOperatorTemplate::Normalize(ParseContext& context)
 {
     NormalizeRows(context, {m_body.get(), m_upper.get(), m_lower.get()}, true);
-}
-
-PartList CBigOperatorTemplate::Parts() const
-{
-    PartList parts;
-    parts.Add(m_upper.get());
-    parts.Add(m_lower.get());
-    parts.Add(m_body.get());
-    return parts;
-}
-
-CLexemRow* CBigOperatorTemplate::CursorRow(int n) const
-{
-    switch (n) {
-    case 1:
-        return m_upper.get();
-    case 2:
-        return m_lower.get();
-    case 3:
-        return m_body.get();
-    }
-    return nullptr;
-}
-
-CursorRoute CBigOperatorTemplate::ArriveRoute(Direction dir) const
-{
-    switch (dir) {
-    case Direction::Right:
-        return Route(Enter(1, Direction::Right), Enter(3, Direction::Right), kStop);
-    case Direction::Up:
-        return Route(Enter(2, Direction::Up), Enter(3, Direction::Up), kStop);
-    case Direction::Down:
-        return Route(Enter(1, Direction::Down), Enter(3, Direction::Down), kStop);
-    case Direction::Left:
-    case Direction::ToPoint:
-        break;
-    }
-    return Route(kStop);
-}
-
-// The limits' column first, then the body.
-CursorRoute CBigOperatorTemplate::MoveRoute(int from, Direction dir) const
-{
-    switch (from) {
-    case 0:
-        switch (dir) {
-        case Direction::Left:
-            return Route(Enter(3, Direction::Left));
-        case Direction::Up:
-            return Route(Enter(1, Direction::Up));
-        case Direction::Down:
-            return Route(Enter(2, Direction::Down));
-        case Direction::Right:
-        case Direction::ToPoint:
-            break;
-        }
-        return Route(kLeave);
-    case 1:
-    case 2: {
-        const bool upper = from == 1;
-        switch (dir) {
-        case Direction::Right:
-            return Route(Enter(3, Direction::Right));
-        case Direction::Down:
-            return upper ? Route(Enter(2, Direction::Down), Enter(3, Direction::Down)) : Route(kLeave);
-        case Direction::Up:
-            return upper ? Route(kLeave) : Route(Enter(1, Direction::Up), Enter(3, Direction::Up));
-        case Direction::Left:
-        case Direction::ToPoint:
-            break;
-        }
-        return Route(kLeave);
-    }
-    case 3:
-        switch (dir) {
-        case Direction::Right:
-            return Route(kStop);
-        case Direction::Left:
-            return Route(Enter(1, Direction::Left), Enter(2, Direction::Left));
-        case Direction::Up:
-            return Route(Enter(1, Direction::Up));
-        case Direction::Down:
-            return Route(Enter(2, Direction::Down));
-        case Direction::ToPoint:
-            break;
-        }
-        return Route(kLeave);
-    }
-    return Route(kLeave);
 }
 
 CIntegralTemplate::CIntegralTemplate(bool definite)

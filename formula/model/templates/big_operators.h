@@ -21,9 +21,6 @@ public:
     // Body, upper and lower limit, only when the body is one letter and the
     // lower limit one number or fraction of digits (big_operators_optree.cpp).
     COperationNode* BuildOperationTree(ParseContext& context, COperationNode& parent) override;
-    PartList Parts() const override;
-    CLexemRow* CursorRow(int n) const override;
-    int CursorRowCount() const override { return 3; }
     // The limits in a column, the narrower centred, the upper one above the
     // body's top and the lower one below its bottom; the sign in the column
     // between them; the body 3 pixels right of the column.
@@ -42,8 +39,6 @@ protected:
     void SetLimits(bool on);
     // The glyph width the column must hold, in the sign's font.
     virtual int SignWidth(Canvas& canvas) = 0;
-    CursorRoute ArriveRoute(Direction dir) const override;
-    CursorRoute MoveRoute(int from, Direction dir) const override;
 
     std::unique_ptr<CBodyRow> m_body;
     std::unique_ptr<CIndexRow> m_upper;

@@ -3,7 +3,7 @@
 namespace formula {
 
 CBoolTemplate::CBoolTemplate(bool value)
-    : CTemplate(TemplateType::Bool, TemplateGroup::Plain)
+    : CTemplate(TemplateType::Bool, TemplateGroup::Plain, kNoRows)
     , m_value(value)
 {
 }

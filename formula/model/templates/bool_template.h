@@ -17,7 +17,6 @@ public:
     // Aplan "True" or "False"; MathML a "char" of type "true" or "false".
     void GetAplanText(std::string& out, AplanContext& context) const override;
     void GetMathMLText(std::string& out) const override;
-    PartList Parts() const override { return {}; }
     // The text placed like a character (weight 400, upright), in the number
     // colour unless selected.
     void Layout(Canvas& canvas, int x, int axisY) override;

@@ -21,15 +21,27 @@ TemplateType BracketType(BracketKind kind, bool persistent)
     }
     return TemplateType::None;
 }
+
+constexpr TemplateTable kBracketsTable{
+    .members = {RowPart<&CBracketsTemplate::Content>(1)},
+    .routes = ReadingOrder(1),
+};
+
+// Rows: 1 left end, 2 right end.
+constexpr TemplateTable kIntervalTable{
+    .members = {RowPart<&CIntervalTemplate::LeftEnd>(1), RowPart<&CIntervalTemplate::RightEnd>(2)},
+    .routes = ReadingOrder(2),
+};
 }  // namespace
 
 CBracketsTemplate::CBracketsTemplate(BracketKind kind, bool persistent)
-    : CBracketsTemplate(BracketType(kind, persistent), TemplateGroup::Brackets, kind, persistent)
+    : CBracketsTemplate(BracketType(kind, persistent), TemplateGroup::Brackets, kind, persistent, kBracketsTable)
 {
 }
 
-CBracketsTemplate::CBracketsTemplate(TemplateType type, TemplateGroup group, BracketKind kind, bool persistent)
-    : CTemplate(type, group)
+CBracketsTemplate::CBracketsTemplate(TemplateType type, TemplateGroup group, BracketKind kind, bool persistent,
+                                     const TemplateTable& table)
+    : CTemplate(type, group, table)
     , m_bracketKind(kind)
     , m_persistent(persistent)
     , m_content(MakeRow<CArgRow>())
@@ -39,18 +51,6 @@ CBracketsTemplate::CBracketsTemplate(TemplateType type, TemplateGroup group, Bra
 void CBracketsTemplate::GetLexemText(std::string& out) const
 {
     WriteTemplateText(out, GetTemplateName(Type()), {m_content.get()});
-}
-
-PartList CBracketsTemplate::Parts() const
-{
-    PartList parts;
-    parts.Add(m_content.get());
-    return parts;
-}
-
-CLexemRow* CBracketsTemplate::CursorRow(int n) const
-{
-    return n == 1 ? m_content.get() : nullptr;
 }
 
 CRangeTemplate::CRangeTemplate()
@@ -106,7 +106,7 @@ void CRangeTemplate::Normalize(ParseContext& context)
 }
 
 CIntervalTemplate::CIntervalTemplate(BracketKind left, BracketKind right, bool persistent)
-    : CBracketsTemplate(TemplateType::Interval, TemplateGroup::Interval, left, persistent)
+    : CBracketsTemplate(TemplateType::Interval, TemplateGroup::Interval, left, persistent, kIntervalTable)
     , m_rightKind(right)
     , m_right(MakeRow<CArgRow>())
 {
@@ -123,25 +123,6 @@ void CIntervalTemplate::GetLexemText(std::string& out) const
     out += '$';
     m_right->GetLexemText(out);
     out += '#';
-}
-
-PartList CIntervalTemplate::Parts() const
-{
-    PartList parts;
-    parts.Add(m_content.get());
-    parts.Add(m_right.get());
-    return parts;
-}
-
-CLexemRow* CIntervalTemplate::CursorRow(int n) const
-{
-    switch (n) {
-    case 1:
-        return m_content.get();
-    case 2:
-        return m_right.get();
-    }
-    return nullptr;
 }
 
 }  // namespace formula

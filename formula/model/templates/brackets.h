@@ -24,16 +24,14 @@ public:
     // Aplan "(a)", "{a}", "_abs(a)", a range "_range((1,2))"; MathML "mfenced".
     void GetAplanText(std::string& out, AplanContext& context) const override;
     void GetMathMLText(std::string& out) const override;
-    PartList Parts() const override;
-    CLexemRow* CursorRow(int n) const override;
-    int CursorRowCount() const override { return 1; }
     // The content between margins as wide as "#"; the brackets drawn as
     // characters as high as the box, in the bracket colour unless selected.
     void Layout(Canvas& canvas, int x, int axisY) override;
     void Draw(Canvas& canvas) override;
 
 protected:
-    CBracketsTemplate(TemplateType type, TemplateGroup group, BracketKind kind, bool persistent);
+    CBracketsTemplate(TemplateType type, TemplateGroup group, BracketKind kind, bool persistent,
+                      const TemplateTable& table);
     // The two bracket characters at the box's edges.
     void DrawBracketPair(Canvas& canvas, char opening, char closing);
 
@@ -66,9 +64,6 @@ public:
     void GetMathMLText(std::string& out) const override;
     // Both ends' trees; an infinite end too (brackets_optree.cpp).
     COperationNode* BuildOperationTree(ParseContext& context, COperationNode& parent) override;
-    PartList Parts() const override;
-    CLexemRow* CursorRow(int n) const override;
-    int CursorRowCount() const override { return 2; }
     // The ends side by side with room for ";" between them; each bracket
     // chosen by its end's kind.
     void Layout(Canvas& canvas, int x, int axisY) override;

@@ -3,14 +3,46 @@
 #include "formula/model/chars.h"
 
 namespace formula {
+namespace {
+using namespace route;
+
+// Rows: 1 prime row (never entered), 3 body.
+constexpr TemplateTable kDerivTable{
+    .members = {FixedPart<&CDerivTemplate::PrimeRow>(), RowPart<&CDerivTemplate::Body>(3)},
+    .routes = {
+        // Routes by direction: Left, Right, Up, Down.
+        .arrive = {{Stop}, {R3, Stop}, {U3, Stop}, {D3, Stop}},
+        .move = {
+            {{L3}, {},     {U3}, {}},  // from 0
+            {{},   {Stop}, {},   {}},  // rows 1 and 2: never entered
+            {{},   {Stop}, {},   {}},
+            {{},   {Stop}, {},   {}},  // out of the body
+        },
+    },
+};
+
+// Rows: 1 order, 3 body; the body, then the order as an upper index.
+constexpr TemplateTable kNDerivTable{
+    .members = {RowPart<&CNDerivTemplate::Order>(1), RowPart<&CDerivTemplate::Body>(3)},
+    .routes = {
+        .arrive = kDerivTable.routes.arrive,
+        .move = {
+            {{L1, L3}, {},         {U1}, {D3}},  // from 0
+            {{L3},     {Stop},     {},   {D3}},  // out of the order
+            {},                                  // row 2: none
+            {{},       {R1, Stop}, {U1}, {}},    // out of the body
+        },
+    },
+};
+}  // namespace
 
 CDerivTemplate::CDerivTemplate()
-    : CDerivTemplate(TemplateGroup::Derivative)
+    : CDerivTemplate(TemplateGroup::Derivative, kDerivTable)
 {
 }
 
-CDerivTemplate::CDerivTemplate(TemplateGroup group)
-    : CTemplate(TemplateType::Deriv, group)
+CDerivTemplate::CDerivTemplate(TemplateGroup group, const TemplateTable& table)
+    : CTemplate(TemplateType::Deriv, group, table)
     , m_body(MakeRow<CBodyRow>(true, true))
 {
     SetPrime(true);
@@ -39,50 +71,8 @@ void CDerivTemplate::Normalize(ParseContext& context)
     }
 }
 
-PartList CDerivTemplate::Parts() const
-{
-    PartList parts;
-    parts.Add(m_prime.get());
-    parts.Add(m_body.get());
-    return parts;
-}
-
-CLexemRow* CDerivTemplate::CursorRow(int n) const
-{
-    return n == 3 ? m_body.get() : nullptr;
-}
-
-CursorRoute CDerivTemplate::ArriveRoute(Direction dir) const
-{
-    switch (dir) {
-    case Direction::Right:
-    case Direction::Up:
-    case Direction::Down:
-        return Route(Enter(3, dir), kStop);
-    case Direction::Left:
-    case Direction::ToPoint:
-        break;
-    }
-    return Route(kStop);
-}
-
-CursorRoute CDerivTemplate::MoveRoute(int from, Direction dir) const
-{
-    switch (dir) {
-    case Direction::Left:
-    case Direction::Up:
-        return from == 0 ? Route(Enter(3, dir)) : Route(kLeave);
-    case Direction::Right:
-        return from == 0 ? Route(kLeave) : Route(kStop);
-    case Direction::Down:
-    case Direction::ToPoint:
-        break;
-    }
-    return Route(kLeave);
-}
-
 CNDerivTemplate::CNDerivTemplate()
-    : CDerivTemplate(TemplateGroup::NDerivative)
+    : CDerivTemplate(TemplateGroup::NDerivative, kNDerivTable)
 {
     m_prime->RemoveAll();
     m_prime->SetAlwaysBracketed(true);
@@ -91,57 +81,6 @@ CNDerivTemplate::CNDerivTemplate()
 void CNDerivTemplate::GetLexemText(std::string& out) const
 {
     WriteTemplateText(out, "deriv", {m_body.get(), m_prime.get()});
-}
-
-CLexemRow* CNDerivTemplate::CursorRow(int n) const
-{
-    return n == 1 ? m_prime.get() : CDerivTemplate::CursorRow(n);
-}
-
-// Body, then the order as an upper index.
-CursorRoute CNDerivTemplate::MoveRoute(int from, Direction dir) const
-{
-    switch (from) {
-    case 0:
-        switch (dir) {
-        case Direction::Left:
-            return Route(Enter(1, Direction::Left), Enter(3, Direction::Left));
-        case Direction::Up:
-            return Route(Enter(1, Direction::Up));
-        case Direction::Down:
-            return Route(Enter(3, Direction::Down));
-        case Direction::Right:
-        case Direction::ToPoint:
-            break;
-        }
-        return Route(kLeave);
-    case 1:
-        switch (dir) {
-        case Direction::Left:
-            return Route(Enter(3, Direction::Left));
-        case Direction::Right:
-            return Route(kStop);
-        case Direction::Down:
-            return Route(Enter(3, Direction::Down));
-        case Direction::Up:
-        case Direction::ToPoint:
-            break;
-        }
-        return Route(kLeave);
-    case 3:
-        switch (dir) {
-        case Direction::Right:
-            return Route(Enter(1, Direction::Right), kStop);
-        case Direction::Up:
-            return Route(Enter(1, Direction::Up));
-        case Direction::Left:
-        case Direction::Down:
-        case Direction::ToPoint:
-            break;
-        }
-        return Route(kLeave);
-    }
-    return Route(kLeave);
 }
 
 }  // namespace formula

@@ -23,17 +23,12 @@ public:
     void GetMathMLText(std::string& out) const override;
     // The body must not be empty.
     void Normalize(ParseContext& context) override;
-    PartList Parts() const override;
-    CLexemRow* CursorRow(int n) const override;
-    int CursorRowCount() const override { return 3; }
     // The prime row right of the body, raised like an upper index.
     void Layout(Canvas& canvas, int x, int axisY) override;
     void Draw(Canvas& canvas) override;
 
 protected:
-    CDerivTemplate(TemplateGroup group);
-    CursorRoute ArriveRoute(Direction dir) const override;
-    CursorRoute MoveRoute(int from, Direction dir) const override;
+    CDerivTemplate(TemplateGroup group, const TemplateTable& table);
 
     std::unique_ptr<CIndexRow> m_prime;
     std::unique_ptr<CBodyRow> m_body;
@@ -49,10 +44,6 @@ public:
     // lexeme text in the "order" attribute of the "msup".
     void GetAplanText(std::string& out, AplanContext& context) const override;
     void GetMathMLText(std::string& out) const override;
-    CLexemRow* CursorRow(int n) const override;
-
-protected:
-    CursorRoute MoveRoute(int from, Direction dir) const override;
 };
 
 }  // namespace formula

@@ -6,14 +6,61 @@
 #include "formula/model/templates/template_kinds.h"
 
 namespace formula {
+namespace {
+using namespace route;
+
+// Rows: 1 numerator, 2 denominator.
+constexpr TemplateTable kHorFracTable{
+    .members = {RowPart<&CHorFracTemplate::Numerator>(1), RowPart<&CHorFracTemplate::Denominator>(2)},
+    .routes = {
+        // Routes by direction: Left, Right, Up, Down.
+        .arrive = {{Stop}, {R1, Stop}, {U2, Stop}, {Stop}},
+        .move = {
+            {{L1}, {},     {U1}, {D2}},  // from 0
+            {{},   {Stop}, {},   {D2}},  // out of the numerator
+            {{},   {Stop}, {U1}, {}},    // out of the denominator
+        },
+    },
+};
+
+// The same rows read left to right, numerator then denominator.
+constexpr TemplateTable kDiagFracTable{
+    .members = kHorFracTable.members,
+    .routes = {
+        .arrive = kHorFracTable.routes.arrive,
+        .move = {
+            {{L2}, {},         {U1}, {D2}},        // from 0
+            {{},   {R2, Stop}, {},   {D2, Stop}},  // out of the numerator
+            {{L1}, {Stop},     {U1}, {}},          // out of the denominator
+        },
+    },
+};
+
+// Rows: 1 numerator, 2 denominator, 3 whole part (when present); the whole
+// part, then the fraction part as in the horizontal fraction.
+constexpr TemplateTable kMixedFracTable{
+    .members = {RowPart<&CMixedFracTemplate::Numerator>(1), RowPart<&CMixedFracTemplate::Denominator>(2),
+                RowPart<&CMixedFracTemplate::WholePart>(3)},
+    .routes = {
+        // Routes by direction: Left, Right, Up, Down.
+        .arrive = {{Stop}, {R3, R1, Stop}, {U2, Stop}, {Stop}},
+        .move = {
+            {{L1}, {},         {U1}, {D2}},  // from 0
+            {{L3}, {Stop},     {},   {D2}},  // out of the numerator
+            {{L3}, {Stop},     {U1}, {}},    // out of the denominator
+            {{},   {R1, Stop}, {U1}, {D2}},  // out of the whole part
+        },
+    },
+};
+}  // namespace
 
 CHorFracTemplate::CHorFracTemplate()
-    : CHorFracTemplate(TemplateType::HorFrac)
+    : CHorFracTemplate(TemplateType::HorFrac, kHorFracTable)
 {
 }
 
-CHorFracTemplate::CHorFracTemplate(TemplateType type)
-    : CTemplate(type, TemplateGroup::Fraction)
+CHorFracTemplate::CHorFracTemplate(TemplateType type, const TemplateTable& table)
+    : CTemplate(type, TemplateGroup::Fraction, table)
     , m_numerator(MakeRow<CArgRow>())
     , m_denominator(MakeRow<CArgRow>())
 {
@@ -37,59 +84,8 @@ bool CHorFracTemplate::HitTest(CCursorPath& path, Point pt)
     return true;
 }
 
-PartList CHorFracTemplate::Parts() const
-{
-    PartList parts;
-    parts.Add(m_numerator.get());
-    parts.Add(m_denominator.get());
-    return parts;
-}
-
-CLexemRow* CHorFracTemplate::CursorRow(int n) const
-{
-    switch (n) {
-    case 1:
-        return m_numerator.get();
-    case 2:
-        return m_denominator.get();
-    }
-    return nullptr;
-}
-
-CursorRoute CHorFracTemplate::ArriveRoute(Direction dir) const
-{
-    switch (dir) {
-    case Direction::Right:
-        return Route(Enter(1, Direction::Right), kStop);
-    case Direction::Up:
-        return Route(Enter(2, Direction::Up), kStop);
-    case Direction::Left:
-    case Direction::Down:
-    case Direction::ToPoint:
-        break;
-    }
-    return Route(kStop);
-}
-
-CursorRoute CHorFracTemplate::MoveRoute(int from, Direction dir) const
-{
-    switch (dir) {
-    case Direction::Left:
-        return from == 0 ? Route(Enter(1, Direction::Left)) : Route(kLeave);
-    case Direction::Right:
-        return from == 0 ? Route(kLeave) : Route(kStop);
-    case Direction::Up:
-        return from == 1 ? Route(kLeave) : Route(Enter(1, Direction::Up));
-    case Direction::Down:
-        return from == 2 ? Route(kLeave) : Route(Enter(2, Direction::Down));
-    case Direction::ToPoint:
-        break;
-    }
-    return Route(kLeave);
-}
-
 CDiagFracTemplate::CDiagFracTemplate()
-    : CHorFracTemplate(TemplateType::DiagFrac)
+    : CHorFracTemplate(TemplateType::DiagFrac, kDiagFracTable)
 {
 }
 
@@ -98,52 +94,8 @@ bool CDiagFracTemplate::HitTest(CCursorPath& path, Point pt)
     return CTemplate::HitTest(path, pt);
 }
 
-// Numerator then denominator, left to right.
-CursorRoute CDiagFracTemplate::MoveRoute(int from, Direction dir) const
-{
-    if (from == 0) {
-        switch (dir) {
-        case Direction::Left:
-            return Route(Enter(2, Direction::Left));
-        case Direction::Down:
-            return Route(Enter(2, Direction::Down));
-        case Direction::Up:
-            return Route(Enter(1, Direction::Up));
-        case Direction::Right:
-        case Direction::ToPoint:
-            break;
-        }
-        return Route(kLeave);
-    }
-    if (from == 1) {
-        switch (dir) {
-        case Direction::Right:
-            return Route(Enter(2, Direction::Right), kStop);
-        case Direction::Down:
-            return Route(Enter(2, Direction::Down), kStop);
-        case Direction::Left:
-        case Direction::Up:
-        case Direction::ToPoint:
-            break;
-        }
-        return Route(kLeave);
-    }
-    switch (dir) {
-    case Direction::Right:
-        return Route(kStop);
-    case Direction::Left:
-        return Route(Enter(1, Direction::Left));
-    case Direction::Up:
-        return Route(Enter(1, Direction::Up));
-    case Direction::Down:
-    case Direction::ToPoint:
-        break;
-    }
-    return Route(kLeave);
-}
-
 CMixedFracTemplate::CMixedFracTemplate(bool mixed)
-    : CTemplate(TemplateType::SimpleFrac, TemplateGroup::Fraction)
+    : CTemplate(TemplateType::SimpleFrac, TemplateGroup::Fraction, kMixedFracTable)
     , m_numerator(MakeRow<CNumPartRow>())
     , m_denominator(MakeRow<CNumPartRow>())
 {
@@ -173,67 +125,6 @@ void CMixedFracTemplate::GetLexemText(std::string& out) const
 void CMixedFracTemplate::Normalize(ParseContext& context)
 {
     NormalizeRows(context, {m_whole.get(), m_numerator.get(), m_denominator.get()}, true);
-}
-
-PartList CMixedFracTemplate::Parts() const
-{
-    PartList parts;
-    parts.Add(m_numerator.get());
-    parts.Add(m_denominator.get());
-    parts.Add(m_whole.get());
-    return parts;
-}
-
-CLexemRow* CMixedFracTemplate::CursorRow(int n) const
-{
-    switch (n) {
-    case 1:
-        return m_numerator.get();
-    case 2:
-        return m_denominator.get();
-    case 3:
-        return m_whole.get();
-    }
-    return nullptr;
-}
-
-CursorRoute CMixedFracTemplate::ArriveRoute(Direction dir) const
-{
-    switch (dir) {
-    case Direction::Right:
-        return Route(Enter(3, Direction::Right), Enter(1, Direction::Right), kStop);
-    case Direction::Up:
-        return Route(Enter(2, Direction::Up), kStop);
-    case Direction::Left:
-    case Direction::Down:
-    case Direction::ToPoint:
-        break;
-    }
-    return Route(kStop);
-}
-
-// Whole part, then the fraction part as in the horizontal fraction.
-CursorRoute CMixedFracTemplate::MoveRoute(int from, Direction dir) const
-{
-    switch (dir) {
-    case Direction::Left:
-        if (from == 0) {
-            return Route(Enter(1, Direction::Left));
-        }
-        return from == 3 ? Route(kLeave) : Route(Enter(3, Direction::Left), kLeave);
-    case Direction::Right:
-        if (from == 0) {
-            return Route(kLeave);
-        }
-        return from == 3 ? Route(Enter(1, Direction::Right), kStop) : Route(kStop);
-    case Direction::Up:
-        return from == 1 ? Route(kLeave) : Route(Enter(1, Direction::Up));
-    case Direction::Down:
-        return from == 2 ? Route(kLeave) : Route(Enter(2, Direction::Down));
-    case Direction::ToPoint:
-        break;
-    }
-    return Route(kLeave);
 }
 
 }  // namespace formula

@@ -34,9 +34,6 @@ public:
     void GetMathMLText(std::string& out) const override;
     // A point on the bar (within 2 pixels of the axis) takes the whole fraction.
     bool HitTest(CCursorPath& path, Point pt) override;
-    PartList Parts() const override;
-    CLexemRow* CursorRow(int n) const override;
-    int CursorRowCount() const override { return 2; }
     // Numerator above and denominator below the axis, the narrower centred;
     // the bar on the axis in the main pen, in the font scaled by the
     // fraction scale. The box is as wide as the wider row, widened on a side
@@ -51,9 +48,7 @@ public:
     BarSpan Bar() const;
 
 protected:
-    explicit CHorFracTemplate(TemplateType type);
-    CursorRoute ArriveRoute(Direction dir) const override;
-    CursorRoute MoveRoute(int from, Direction dir) const override;
+    CHorFracTemplate(TemplateType type, const TemplateTable& table);
 
     std::unique_ptr<CArgRow> m_numerator;
     std::unique_ptr<CArgRow> m_denominator;
@@ -67,9 +62,6 @@ public:
     // right, a slash between them.
     void Layout(Canvas& canvas, int x, int axisY) override;
     void Draw(Canvas& canvas) override;
-
-protected:
-    CursorRoute MoveRoute(int from, Direction dir) const override;
 };
 
 class CMixedFracTemplate : public CTemplate {
@@ -87,9 +79,6 @@ public:
     void GetAplanText(std::string& out, AplanContext& context) const override;
     void GetMathMLText(std::string& out) const override;
     void Normalize(ParseContext& context) override;
-    PartList Parts() const override;
-    CLexemRow* CursorRow(int n) const override;
-    int CursorRowCount() const override { return 3; }
     // The whole part, then a horizontal fraction, in the font scaled by the
     // mixed-fraction scale; the bar in the current pen.
     void Layout(Canvas& canvas, int x, int axisY) override;
@@ -98,10 +87,6 @@ public:
     BarSpan Bar() const;
     void SelectFont(Canvas& canvas) override;
     void RestoreFont(Canvas& canvas) override;
-
-protected:
-    CursorRoute ArriveRoute(Direction dir) const override;
-    CursorRoute MoveRoute(int from, Direction dir) const override;
 
 private:
     std::unique_ptr<CNumPartRow> m_numerator;

@@ -32,8 +32,26 @@ int GetFuncId(std::string_view name, bool caseSensitive)
     return -1;
 }
 
+namespace {
+using namespace route;
+
+// Row 1: the argument; leaving it to the right, up or down stops after the
+// function.
+constexpr TemplateTable kFuncTable{
+    .members = {RowPart<&CFuncTemplate::Argument>(1)},
+    .routes = {
+        // Routes by direction: Left, Right, Up, Down.
+        .arrive = {{Stop}, {R1, Stop}, {Stop}, {Stop}},
+        .move = {
+            {{L1}, {},     {},     {}},      // from 0
+            {{},   {Stop}, {Stop}, {Stop}},  // out of the argument
+        },
+    },
+};
+}  // namespace
+
 CFuncTemplate::CFuncTemplate(int funcId)
-    : CTemplate(TemplateType::Func, TemplateGroup::Function)
+    : CTemplate(TemplateType::Func, TemplateGroup::Function, kFuncTable)
     , m_funcId(funcId)
     , m_argument(MakeRow<CArgRow>(true, false, true))
 {
@@ -53,35 +71,6 @@ void CFuncTemplate::GetLexemText(std::string& out) const
     out += '$';
     m_argument->GetLexemText(out);
     out += '#';
-}
-
-PartList CFuncTemplate::Parts() const
-{
-    PartList parts;
-    parts.Add(m_argument.get());
-    return parts;
-}
-
-CLexemRow* CFuncTemplate::CursorRow(int n) const
-{
-    return n == 1 ? m_argument.get() : nullptr;
-}
-
-// Leaving the argument to the right, up or down stops after the function.
-CursorRoute CFuncTemplate::MoveRoute(int from, Direction dir) const
-{
-    switch (dir) {
-    case Direction::Left:
-        return from == 0 ? Route(Enter(1, Direction::Left)) : Route(kLeave);
-    case Direction::Right:
-        return from == 0 ? Route(kLeave) : Route(kStop);
-    case Direction::Up:
-    case Direction::Down:
-        return from == 0 ? Route(kLeave) : Route(kStop);
-    case Direction::ToPoint:
-        break;
-    }
-    return Route(kLeave);
 }
 
 }  // namespace formula

@@ -5,6 +5,26 @@
 #include "formula/model/templates/template_kinds.h"
 
 namespace formula {
+namespace {
+using namespace route;
+
+// Rows: 1 upper index, 2 lower index, 3 base; the base, then the indexes.
+// Without any index the base takes the indexes' place, so the caret never
+// skips the place after the template.
+constexpr TemplateTable kIndexTable{
+    .members = {RowPart<&CIndexTemplate::Upper>(1), RowPart<&CIndexTemplate::Lower>(2), RowPart<&CIndexTemplate::Base>(3)},
+    .routes = {
+        // Routes by direction: Left, Right, Up, Down.
+        .arrive = {{Stop}, {R3, Stop}, {U2, U1, Stop}, {D1, D2, Stop}},
+        .move = {
+            {{L1, L2, L3}, {},             {U1},       {D2}},        // from 0
+            {{L3},         {Stop},         {},         {D2, Stop}},  // out of the upper index
+            {{L3},         {Stop},         {U1, Stop}, {}},          // out of the lower index
+            {{},           {R1, R2, Stop}, {U1},       {D2}},        // out of the base
+        },
+    },
+};
+}  // namespace
 
 CIndexTemplate::CIndexTemplate()
     : CIndexTemplate(TemplateType::Index, TemplateGroup::Index, true)
@@ -12,7 +32,7 @@ CIndexTemplate::CIndexTemplate()
 }
 
 CIndexTemplate::CIndexTemplate(TemplateType type, TemplateGroup group, bool typeFollowsRows)
-    : CTemplate(type, group)
+    : CTemplate(type, group, kIndexTable)
     , m_base(MakeRow<CBodyRow>(true, true))
     , m_typeFollowsRows(typeFollowsRows)
 {
@@ -110,96 +130,6 @@ void CIndexTemplate::GetLexemText(std::string& out) const
 void CIndexTemplate::Normalize(ParseContext& context)
 {
     NormalizeRows(context, {m_base.get(), m_upper.get(), m_lower.get()}, true);
-}
-
-PartList CIndexTemplate::Parts() const
-{
-    PartList parts;
-    parts.Add(m_upper.get());
-    parts.Add(m_lower.get());
-    parts.Add(m_base.get());
-    return parts;
-}
-
-CLexemRow* CIndexTemplate::CursorRow(int n) const
-{
-    switch (n) {
-    case 1:
-        return m_upper.get();
-    case 2:
-        return m_lower.get();
-    case 3:
-        return m_base.get();
-    }
-    return nullptr;
-}
-
-CursorRoute CIndexTemplate::ArriveRoute(Direction dir) const
-{
-    switch (dir) {
-    case Direction::Right:
-        return Route(Enter(3, Direction::Right), kStop);
-    case Direction::Up:
-        return Route(Enter(2, Direction::Up), Enter(1, Direction::Up), kStop);
-    case Direction::Down:
-        return Route(Enter(1, Direction::Down), Enter(2, Direction::Down), kStop);
-    case Direction::Left:
-    case Direction::ToPoint:
-        break;
-    }
-    return Route(kStop);
-}
-
-// Base, then the indexes. Without any index the base takes the indexes'
-// place, so the caret never skips the place after the template.
-CursorRoute CIndexTemplate::MoveRoute(int from, Direction dir) const
-{
-    switch (from) {
-    case 0:
-        switch (dir) {
-        case Direction::Left:
-            return Route(Enter(1, Direction::Left), Enter(2, Direction::Left), Enter(3, Direction::Left));
-        case Direction::Up:
-            return Route(Enter(1, Direction::Up));
-        case Direction::Down:
-            return Route(Enter(2, Direction::Down));
-        case Direction::Right:
-        case Direction::ToPoint:
-            break;
-        }
-        return Route(kLeave);
-    case 3:
-        switch (dir) {
-        case Direction::Right:
-            return Route(Enter(1, Direction::Right), Enter(2, Direction::Right), kStop);
-        case Direction::Up:
-            return Route(Enter(1, Direction::Up));
-        case Direction::Down:
-            return Route(Enter(2, Direction::Down));
-        case Direction::Left:
-        case Direction::ToPoint:
-            break;
-        }
-        return Route(kLeave);
-    case 1:
-    case 2: {
-        const bool upper = from == 1;
-        switch (dir) {
-        case Direction::Left:
-            return Route(Enter(3, Direction::Left));
-        case Direction::Right:
-            return Route(kStop);
-        case Direction::Down:
-            return upper ? Route(Enter(2, Direction::Down), kStop) : Route(kLeave);
-        case Direction::Up:
-            return upper ? Route(kLeave) : Route(Enter(1, Direction::Up), kStop);
-        case Direction::ToPoint:
-            break;
-        }
-        return Route(kLeave);
-    }
-    }
-    return Route(kLeave);
 }
 
 CIndexFuncTemplate::CIndexFuncTemplate(int funcId)

@@ -43,9 +43,6 @@ public:
     // With both indexes the base must be one letter and the lower index one
     // number or fraction of digits (index_optree.cpp).
     COperationNode* BuildOperationTree(ParseContext& context, COperationNode& parent) override;
-    PartList Parts() const override;
-    CLexemRow* CursorRow(int n) const override;
-    int CursorRowCount() const override { return 3; }
     // The upper index's bottom and the lower index's top at the offsets
     // from the base's top and bottom, both right of the base.
     void Layout(Canvas& canvas, int x, int axisY) override;
@@ -62,8 +59,6 @@ protected:
     void SetIndexBox(int x, int width, int axisY);
     virtual std::unique_ptr<CLexemRow> MakeLowerRow();
     void UpdateType();
-    CursorRoute ArriveRoute(Direction dir) const override;
-    CursorRoute MoveRoute(int from, Direction dir) const override;
 
     std::unique_ptr<CIndexRow> m_upper;
     std::unique_ptr<CLexemRow> m_lower;

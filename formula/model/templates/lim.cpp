@@ -5,9 +5,30 @@
 #include "formula/model/templates/template_kinds.h"
 
 namespace formula {
+namespace {
+using namespace route;
+
+// Rows: 1 body, 2 variable, 3 arrow (never entered), 4 value; the cursor
+// reads variable, value, body.
+constexpr TemplateTable kLimTable{
+    .members = {RowPart<&CLimTemplate::Body>(1), RowPart<&CLimTemplate::Variable>(2), FixedPart<&CLimTemplate::Arrow>(),
+                RowPart<&CLimTemplate::Value>(4)},
+    .routes = {
+        // Routes by direction: Left, Right, Up, Down.
+        .arrive = {{Stop}, {R2, Stop}, {U2, Stop}, {D1, Stop}},
+        .move = {
+            {{L1}, {},     {U1}, {D2}},  // from 0
+            {{L4}, {Stop}, {},   {D2}},  // out of the body
+            {{},   {R4},   {U1}, {}},    // out of the variable
+            {},                          // the arrow: never entered
+            {{L2}, {R1},   {U1}, {}},    // out of the value
+        },
+    },
+};
+}  // namespace
 
 CLimTemplate::CLimTemplate()
-    : CTemplate(TemplateType::Lim, TemplateGroup::Lim)
+    : CTemplate(TemplateType::Lim, TemplateGroup::Lim, kLimTable)
     , m_body(MakeRow<CBodyRow>(true, true))
     , m_variable(MakeRow<CIndexRow>())
     , m_arrow(MakeRow<CIndexRow>())
@@ -24,103 +45,6 @@ void CLimTemplate::GetLexemText(std::string& out) const
 void CLimTemplate::Normalize(ParseContext& context)
 {
     NormalizeRows(context, {m_body.get(), m_variable.get(), m_value.get()}, true);
-}
-
-PartList CLimTemplate::Parts() const
-{
-    PartList parts;
-    parts.Add(m_body.get());
-    parts.Add(m_variable.get());
-    parts.Add(m_arrow.get());
-    parts.Add(m_value.get());
-    return parts;
-}
-
-CLexemRow* CLimTemplate::CursorRow(int n) const
-{
-    switch (n) {
-    case 1:
-        return m_body.get();
-    case 2:
-        return m_variable.get();
-    case 4:
-        return m_value.get();
-    }
-    return nullptr;
-}
-
-CursorRoute CLimTemplate::ArriveRoute(Direction dir) const
-{
-    switch (dir) {
-    case Direction::Right:
-        return Route(Enter(2, Direction::Right), kStop);
-    case Direction::Up:
-        return Route(Enter(2, Direction::Up), kStop);
-    case Direction::Down:
-        return Route(Enter(1, Direction::Down), kStop);
-    case Direction::Left:
-    case Direction::ToPoint:
-        break;
-    }
-    return Route(kStop);
-}
-
-CursorRoute CLimTemplate::MoveRoute(int from, Direction dir) const
-{
-    switch (from) {
-    case 0:
-        switch (dir) {
-        case Direction::Left:
-            return Route(Enter(1, Direction::Left));
-        case Direction::Up:
-            return Route(Enter(1, Direction::Up));
-        case Direction::Down:
-            return Route(Enter(2, Direction::Down));
-        case Direction::Right:
-        case Direction::ToPoint:
-            break;
-        }
-        return Route(kLeave);
-    case 1:
-        switch (dir) {
-        case Direction::Right:
-            return Route(kStop);
-        case Direction::Left:
-            return Route(Enter(4, Direction::Left));
-        case Direction::Down:
-            return Route(Enter(2, Direction::Down));
-        case Direction::Up:
-        case Direction::ToPoint:
-            break;
-        }
-        return Route(kLeave);
-    case 2:
-        switch (dir) {
-        case Direction::Right:
-            return Route(Enter(4, Direction::Right));
-        case Direction::Up:
-            return Route(Enter(1, Direction::Up));
-        case Direction::Left:
-        case Direction::Down:
-        case Direction::ToPoint:
-            break;
-        }
-        return Route(kLeave);
-    case 4:
-        switch (dir) {
-        case Direction::Right:
-            return Route(Enter(1, Direction::Right));
-        case Direction::Left:
-            return Route(Enter(2, Direction::Left));
-        case Direction::Up:
-            return Route(Enter(1, Direction::Up));
-        case Direction::Down:
-        case Direction::ToPoint:
-            break;
-        }
-        return Route(kLeave);
-    }
-    return Route(kLeave);
 }
 
 }  // namespace formula

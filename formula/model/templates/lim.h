@@ -29,17 +29,10 @@ public:
     // Body, variable and value (not the arrow), only when the body is one
     // letter and the value one number or fraction of digits (lim_optree.cpp).
     COperationNode* BuildOperationTree(ParseContext& context, COperationNode& parent) override;
-    PartList Parts() const override;
-    CLexemRow* CursorRow(int n) const override;
-    int CursorRowCount() const override { return 4; }
     // "lim" on the axis, the body 7 pixels after it; under the body the line
     // "variable -> value" on one axis, its top at the body's bottom.
     void Layout(Canvas& canvas, int x, int axisY) override;
     void Draw(Canvas& canvas) override;
-
-protected:
-    CursorRoute ArriveRoute(Direction dir) const override;
-    CursorRoute MoveRoute(int from, Direction dir) const override;
 
 private:
     std::unique_ptr<CBodyRow> m_body;

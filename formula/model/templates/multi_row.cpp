@@ -13,7 +13,7 @@ CMultiRowTemplate::CMultiRowTemplate()
 }
 
 CMultiRowTemplate::CMultiRowTemplate(TemplateType type)
-    : CTemplate(type, TemplateGroup::MultiRow)
+    : CTemplate(type, TemplateGroup::MultiRow, kNoRows)
 {
 }
 

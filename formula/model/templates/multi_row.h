@@ -68,7 +68,6 @@ public:
     // A system or union builds each line, relations permitted in each; any
     // other (the formula's root) its single line (multi_row_optree.cpp).
     COperationNode* BuildOperationTree(ParseContext& context, COperationNode& parent) override;
-    PartList Parts() const override { return {}; }
     // A system or union writes its lines inside "@system$...#"; plain lines
     // and those of the formula's root are joined at the template's own level.
     int TextLevels(const CLexem& part) const override;

@@ -17,9 +17,6 @@ public:
     // Aplan "_sqrt(x)"; MathML "mroot" of the radicand alone.
     void GetAplanText(std::string& out, AplanContext& context) const override;
     void GetMathMLText(std::string& out) const override;
-    PartList Parts() const override;
-    CLexemRow* CursorRow(int n) const override;
-    int CursorRowCount() const override { return 1; }
     // The radicand 12 pixels in, under a radical sign in the main pen (type
     // 26) or the thin pen (type 27).
     void Layout(Canvas& canvas, int x, int axisY) override;
@@ -42,20 +39,13 @@ public:
     // No Aplan form; MathML "mroot" of radicand and degree.
     void GetAplanText(std::string& out, AplanContext& context) const override;
     void GetMathMLText(std::string& out) const override;
-    PartList Parts() const override;
     // The radicand is the root's own argument: its square root part adds no
     // level of its own.
     int TextLevels(const CLexem& part) const override;
-    CLexemRow* CursorRow(int n) const override;
-    int CursorRowCount() const override { return 2; }
     // The square root after the degree (overlapping it by 3 pixels), the
     // degree's bottom on the square root's vertical middle.
     void Layout(Canvas& canvas, int x, int axisY) override;
     void Draw(Canvas& canvas) override;
-
-protected:
-    CursorRoute ArriveRoute(Direction dir) const override;
-    CursorRoute MoveRoute(int from, Direction dir) const override;
 
 private:
     std::unique_ptr<CIndexRow> m_degree;

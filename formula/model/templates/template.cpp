@@ -9,9 +9,12 @@
 
 namespace formula {
 
-CTemplate::CTemplate(TemplateType type, TemplateGroup group)
+constinit const TemplateTable kNoRows{.routes = ReadingOrder(0)};
+
+CTemplate::CTemplate(TemplateType type, TemplateGroup group, const TemplateTable& table)
     : CLexem(LexemKind::Template, type)
     , m_group(group)
+    , m_table(&table)
 {
 }
 
@@ -50,9 +53,37 @@ void CTemplate::SetOwner(CDisplaySettings* owner, CLexem* parent)
     }
 }
 
-CLexemRow* CTemplate::CursorRow(int) const
+PartList CTemplate::Parts() const
 {
+    PartList parts;
+    for (const TemplateMember& member : m_table->members) {
+        if (member.read && member.part) {
+            parts.Add(member.read(*this));
+        }
+    }
+    return parts;
+}
+
+CLexemRow* CTemplate::CursorRow(int n) const
+{
+    if (n < 1) {
+        return nullptr;
+    }
+    for (const TemplateMember& member : m_table->members) {
+        if (member.read && member.row == n) {
+            return AsRow(member.read(*this));
+        }
+    }
     return nullptr;
+}
+
+int CTemplate::CursorRowCount() const
+{
+    int count = 0;
+    for (const TemplateMember& member : m_table->members) {
+        count = std::max(count, static_cast<int>(member.row));
+    }
+    return count;
 }
 
 int CTemplate::TextLevels(const CLexem&) const
@@ -132,56 +163,44 @@ bool CTemplate::FollowRoute(CCursorPath& path, const CursorRoute& route, Point p
         case CursorStep::Kind::Stop:
             path.SetPos(0);
             return true;
-        case CursorStep::Kind::Leave:
-            return false;
         }
     }
     return false;
 }
 
+namespace {
+// The route of a table row for a direction; none for a move to a point.
+const CursorRoute* RouteFor(const DirectionRoutes& routes, Direction dir)
+{
+    switch (dir) {
+    case Direction::Left:
+        return &routes.left;
+    case Direction::Right:
+        return &routes.right;
+    case Direction::Up:
+        return &routes.up;
+    case Direction::Down:
+        return &routes.down;
+    case Direction::ToPoint:
+        break;
+    }
+    return nullptr;
+}
+}  // namespace
+
 CursorRoute CTemplate::ArriveRoute(Direction dir) const
 {
-    switch (dir) {
-    case Direction::Right:
-        return Route(Enter(1, Direction::Right), kStop);
-    case Direction::Left:
-    case Direction::Up:
-    case Direction::Down:
-    case Direction::ToPoint:
-        break;
-    }
-    return Route(kStop);
+    const CursorRoute* route = RouteFor(m_table->routes.arrive, dir);
+    return route ? *route : CursorRoute{route::Stop};
 }
 
-// Rows in reading order 1..n: the last row is entered at its end from
-// position 0; leaving a row to the right enters the next one, and the last
-// one stops at position 0; leaving the first to the left leaves.
 CursorRoute CTemplate::MoveRoute(int from, Direction dir) const
 {
-    const int last = CursorRowCount();
-    if (from == 0) {
-        switch (dir) {
-        case Direction::Left:
-            return Route(Enter(last, Direction::Left), kLeave);
-        case Direction::Right:
-        case Direction::Up:
-        case Direction::Down:
-        case Direction::ToPoint:
-            break;
-        }
-        return Route(kLeave);
+    if (from < 0 || from > kMaxTemplateRows) {
+        return {};
     }
-    switch (dir) {
-    case Direction::Right:
-        return from < last ? Route(Enter(from + 1, Direction::Right), kStop) : Route(kStop);
-    case Direction::Left:
-        return from > 1 ? Route(Enter(from - 1, Direction::Left), kLeave) : Route(kLeave);
-    case Direction::Up:
-    case Direction::Down:
-    case Direction::ToPoint:
-        break;
-    }
-    return Route(kLeave);
+    const CursorRoute* route = RouteFor(m_table->routes.move[from], dir);
+    return route ? *route : CursorRoute{};
 }
 
 bool CTemplate::HitRow(CCursorPath& path, int n, Point pt)

@@ -1,56 +1,23 @@
 #pragma once
-// Templates: structures that own argument rows. Each kind lists its parts
-// (rows, and for the n-th root its square root) for the common operations
-// (owner, selection, offset, normalising), and numbers the rows the cursor can
-// enter: a template's cursor entry holds 0 for the template as a whole (the
-// caret just after it) or the number of the row the cursor is in.
-//
-// Cursor moves are routes: on arrival from a direction, on a move from
-// position 0, or on leaving row n in a direction, a kind answers a short list
-// of steps, tried in order: enter a row (when present) with a direction, stop
-// at position 0, or leave the template.
+// Templates: structures that own argument rows. Each kind gives one table
+// (template_table.h) that the common operations here read: its parts (rows,
+// and for the n-th root its square root) for owner, selection, offset and
+// normalising; the rows the cursor can enter, numbered from 1; and its
+// cursor routes on arrival from a direction, on a move from position 0, and
+// on leaving row n in a direction. A template's cursor entry holds 0 for the
+// template as a whole (the caret just after it) or the number of the row the
+// cursor is in. The multi-row templates, whose lines come and go, answer in
+// code instead.
 #include <array>
-#include <cstdint>
 #include <initializer_list>
 #include <string_view>
 
 #include "formula/model/lexem.h"
+#include "formula/model/templates/template_table.h"
 
 namespace formula {
 
 class CLexemRow;
-
-struct CursorStep {
-    enum class Kind : std::uint8_t { Enter, Stop, Leave };
-    Kind kind = Kind::Leave;
-    std::int8_t row = 0;
-    Direction dir = Direction::Left;
-};
-
-struct CursorRoute {
-    std::array<CursorStep, 3> steps{};
-    int count = 0;
-};
-
-constexpr CursorStep Enter(int row, Direction dir)
-{
-    return {CursorStep::Kind::Enter, static_cast<std::int8_t>(row), dir};
-}
-inline constexpr CursorStep kStop{CursorStep::Kind::Stop, 0, Direction::Left};
-inline constexpr CursorStep kLeave{CursorStep::Kind::Leave, 0, Direction::Left};
-
-constexpr CursorRoute Route(CursorStep a)
-{
-    return {{a, kLeave, kLeave}, 1};
-}
-constexpr CursorRoute Route(CursorStep a, CursorStep b)
-{
-    return {{a, b, kLeave}, 2};
-}
-constexpr CursorRoute Route(CursorStep a, CursorStep b, CursorStep c)
-{
-    return {{a, b, c}, 3};
-}
 
 // Up to six parts of a template, in order.
 struct PartList {
@@ -86,17 +53,18 @@ public:
     // built with a fresh context (formula/optree/template_tree.cpp).
     COperationNode* BuildOperationTree(ParseContext& context, COperationNode& parent) override;
 
-    // The parts the common operations walk.
-    virtual PartList Parts() const = 0;
+    // The parts the common operations walk: the table's, in its order.
+    virtual PartList Parts() const;
     // How many levels of template nesting the lexeme text puts between this
     // template and one of its parts: one for "@name$part#".
     virtual int TextLevels(const CLexem& part) const;
     // The row behind cursor position n (1 and up); null when absent.
     virtual CLexemRow* CursorRow(int n) const;
-    virtual int CursorRowCount() const { return 0; }
+    // The highest row number of the table.
+    virtual int CursorRowCount() const;
 
 protected:
-    CTemplate(TemplateType type, TemplateGroup group);
+    CTemplate(TemplateType type, TemplateGroup group, const TemplateTable& table);
 
     virtual CursorRoute ArriveRoute(Direction dir) const;
     // from 0: a move from position 0; from n: row n was left in dir.
@@ -115,6 +83,7 @@ protected:
 
 private:
     TemplateGroup m_group;
+    const TemplateTable* m_table;
 };
 
 template <class Row>
