@@ -4,6 +4,7 @@
 #include <QShowEvent>
 
 #include "constructions/tickrule/tickrule_ids.h"
+#include "curvance/model/task_page.h"
 #include "platform/com/com.h"
 
 namespace curvance {
@@ -65,7 +66,7 @@ void CAxisView::Create()
 
 DispatchDriver CAxisView::activeTask() { return DispatchDriver(m_task); }
 
-void CAxisView::Load(const std::string& taskXml)
+void CAxisView::Load(const std::string& taskXml, std::optional<std::size_t> givenRecord)
 {
     DispatchDriver tasks(m_control.getProperty<ComPtr<IDispatch>>(tickrule::kDispTickruleTaskList));
     tasks.invoke(tickrule::kDispTasksRemoveAll);
@@ -81,13 +82,19 @@ void CAxisView::Load(const std::string& taskXml)
     driver.setProperty(tickrule::kDispTaskAbscissName, std::string("x"));
     if (!taskXml.empty())
         driver.setProperty(tickrule::kDispXml, taskXml);
+    // The intervals in list order: the given ones first, then the pupil's
+    // marks as a saved page records them.
+    std::vector<ComPtr<IDispatch>> intervals;
     driver.invoke(tickrule::kDispTaskMoveFirst);
-    while (ComPtr<IDispatch> interval = driver.invoke<ComPtr<IDispatch>>(tickrule::kDispTaskGetNext)) {
-        DispatchDriver read(interval);
+    while (ComPtr<IDispatch> interval = driver.invoke<ComPtr<IDispatch>>(tickrule::kDispTaskGetNext))
+        intervals.push_back(interval);
+    m_given = GivenAmong(givenRecord, intervals.size());
+    for (std::size_t i = 0; i < intervals.size(); ++i) {
+        DispatchDriver read(intervals[i]);
         AxisMark mark;
         mark.left = readEnd(DispatchDriver(read.getProperty<ComPtr<IDispatch>>(tickrule::kDispIntervalLeftPoint)));
         mark.right = readEnd(DispatchDriver(read.getProperty<ComPtr<IDispatch>>(tickrule::kDispIntervalRightPoint)));
-        m_items.push_back({interval, mark, true});
+        m_items.push_back({intervals[i], mark, i < m_given});
     }
     m_centred = false;
     centre();
@@ -123,7 +130,7 @@ void CAxisView::Add(const AxisMark& mark)
 
 void CAxisView::Remove(std::size_t index)
 {
-    if (index >= m_items.size())
+    if (index >= m_items.size() || m_items[index].given)
         return;
     activeTask().invoke(tickrule::kDispTaskRemove, m_items[index].object);
     m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index));

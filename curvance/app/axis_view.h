@@ -3,6 +3,8 @@
 // holder it fills, with one task whose intervals are the pupil's marks.
 #include <QWidget>
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,13 +28,17 @@ public:
     void Create();
     QWidget* ControlWindow() const { return m_window; }
 
-    // A fresh task from the control's text (empty: a bare axis); its
-    // intervals are the given ones. The origin is put in the middle.
-    void Load(const std::string& taskXml);
+    // A fresh task from the control's text (empty: a bare axis). The first
+    // `givenRecord` intervals are given, the rest the pupil's marks; without
+    // a record all of them are given. The origin is put in the middle.
+    void Load(const std::string& taskXml, std::optional<std::size_t> givenRecord = std::nullopt);
+    // How many leading intervals of the control's list are given.
+    std::size_t GivenCount() const { return m_given; }
     std::string TaskXml();
 
     const std::vector<Item>& Items() const { return m_items; }
     void Add(const AxisMark& mark);
+    // Removes one of the pupil's marks; a given interval stays.
     void Remove(std::size_t index);
     void Redraw();
 
@@ -48,6 +54,7 @@ private:
     platform::com::ComPtr<platform::com::IDispatch> m_task;
     QWidget* m_window = nullptr;
     std::vector<Item> m_items;
+    std::size_t m_given = 0;
     bool m_centred = false;
 };
 

@@ -166,9 +166,9 @@ void CCurvanceMainFrame::showPage(CTaskPage page)
         return;
     try {
         if (graph)
-            m_plane->Load(page.ControlText());
+            m_plane->Load(page.ControlText(), page.GivenRecord());
         else
-            m_axis->Load(page.ControlText());
+            m_axis->Load(page.ControlText(), page.GivenRecord());
     } catch (const platform::com::Error& error) {
         tell(withArgument("erControl", error.what()), platform::MessageIcon::Error);
         return;
@@ -200,10 +200,18 @@ bool CCurvanceMainFrame::SaveAndSend()
 {
     if (!m_page)
         return false;
+    const bool teacher = shared::CSettings::Instance().IsTeacher();
     std::optional<std::string> document;
     try {
-        const std::string built = m_page->Kind() == TaskKind::Graph ? m_plane->TaskXml() : m_axis->TaskXml();
-        document = m_page->DocumentWith(built);
+        const bool graph = m_page->Kind() == TaskKind::Graph;
+        const std::string built = graph ? m_plane->TaskXml() : m_axis->TaskXml();
+        // The page records how many constructions the task gave, so that the
+        // pupil's own come back hers. A teacher working on a task that
+        // records nothing (a library's task) makes the task: all of it given.
+        std::optional<std::size_t> given;
+        if (!teacher || m_page->GivenRecord())
+            given = graph ? m_plane->GivenCount() : m_axis->GivenCount();
+        document = m_page->DocumentWith(built, given);
     } catch (const platform::com::Error& error) {
         std::fprintf(stderr, "Curvance: the control gives no text: %s\n", error.what());
     }
@@ -211,8 +219,7 @@ bool CCurvanceMainFrame::SaveAndSend()
         tell(shared::GetLangString("erTaskNotBuilt"), platform::MessageIcon::Error);
         return false;
     }
-    const int kind =
-        shared::CSettings::Instance().IsTeacher() ? shared::ProgramKind::Coursewright : shared::ProgramKind::Tutelary;
+    const int kind = teacher ? shared::ProgramKind::Coursewright : shared::ProgramKind::Tutelary;
     if (shared::CProgramLauncher::Instance().Launch(this, kind, shared::CopyDataCode::SavedGraphicTask, *document)) {
         m_unsaved = false;
         return true;

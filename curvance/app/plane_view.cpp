@@ -4,6 +4,7 @@
 #include <QShowEvent>
 
 #include "constructions/plotwise/component/plotwise_ids.h"
+#include "curvance/model/task_page.h"
 #include "platform/com/com.h"
 
 namespace curvance {
@@ -49,7 +50,7 @@ void CPlaneView::Create()
 
 DispatchDriver CPlaneView::activeTask() { return DispatchDriver(m_task); }
 
-void CPlaneView::Load(const std::string& taskXml)
+void CPlaneView::Load(const std::string& taskXml, std::optional<std::size_t> givenRecord)
 {
     DispatchDriver tasks(m_control.getProperty<ComPtr<IDispatch>>(plot::disp::builder::Tasks));
     tasks.invoke(plot::disp::tasks::RemoveAll);
@@ -66,12 +67,17 @@ void CPlaneView::Load(const std::string& taskXml)
     } else {
         driver.setProperty(plot::disp::xml, taskXml);
     }
-    // The task's constructions, in list order, are the given ones.
+    // The task's constructions in list order: the given ones first, then
+    // the pupil's own as a saved page records them.
+    std::vector<ComPtr<IDispatch>> constructions;
     driver.invoke(plot::disp::task::MoveFirst);
-    while (ComPtr<IDispatch> construction = driver.invoke<ComPtr<IDispatch>>(plot::disp::task::GetNext)) {
-        const std::string text = DispatchDriver(construction).getProperty<std::string>(plot::disp::xml);
+    while (ComPtr<IDispatch> construction = driver.invoke<ComPtr<IDispatch>>(plot::disp::task::GetNext))
+        constructions.push_back(construction);
+    m_given = GivenAmong(givenRecord, constructions.size());
+    for (std::size_t i = 0; i < constructions.size(); ++i) {
+        const std::string text = DispatchDriver(constructions[i]).getProperty<std::string>(plot::disp::xml);
         if (const ConstructionSpec* spec = SpecOfElement(text))
-            m_items.push_back({construction, spec, true});
+            m_items.push_back({constructions[i], spec, i < m_given});
     }
     tasks.setProperty(plot::disp::tasks::ActiveTask, task);
     m_centred = false;
@@ -123,7 +129,7 @@ void CPlaneView::Add(ConstructionKind kind)
 
 void CPlaneView::Remove(std::size_t index)
 {
-    if (index >= m_items.size())
+    if (index >= m_items.size() || m_items[index].given)
         return;
     activeTask().invoke(plot::disp::task::Remove, m_items[index].object);
     m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index));

@@ -3,7 +3,8 @@
 // text (the input's second half). Nothing may crash; a page that reads
 // gives its control text as one element, and a saved document reads back as
 // a page of the same kind holding exactly the built element, its `location`
-// kept.
+// kept. A page's record of its given constructions never counts more than
+// there are, and a saved record reads back as it was written.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,15 +24,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         if (!read->ControlText().empty() && read->ControlText().front() != '<')
             std::abort();
-        const std::optional<std::string> saved = read->DocumentWith(built);
+        for (const std::size_t count : {std::size_t{0}, std::size_t{3}, size})
+            if (curvance::GivenAmong(read->GivenRecord(), count) > count)
+                std::abort();
+        const std::optional<std::size_t> given = read->GivenRecord();
+        const std::optional<std::string> saved = read->DocumentWith(built, given);
         if (!saved)
             continue;
         const std::optional<curvance::CTaskPage> again = curvance::CTaskPage::Read(*saved, kind);
         if (!again || again->Location() != read->Location() || again->Title() != read->Title() ||
-            again->Condition() != read->Condition() || again->ControlText().empty())
+            again->Condition() != read->Condition() || again->ControlText().empty() || again->GivenRecord() != given)
             std::abort();
         // Saving twice gives the same document.
-        if (again->DocumentWith(built) != saved)
+        if (again->DocumentWith(built, again->GivenRecord()) != saved)
             std::abort();
     }
     return 0;

@@ -2,6 +2,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/xml.h"
 #include "shared/programs.h"
 
@@ -26,6 +29,28 @@ std::string foldWhiteSpace(std::string_view text)
         folded += c;
     }
     return folded;
+}
+
+// The `given` record: ASCII digits alone, blanks around them allowed; a
+// number too large to hold reads as the largest (more than any list has).
+std::optional<std::size_t> readCount(std::string_view text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    if (text.empty())
+        return std::nullopt;
+    constexpr std::size_t kLargest = std::numeric_limits<std::size_t>::max();
+    std::size_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        const auto digit = static_cast<std::size_t>(c - '0');
+        value = value > (kLargest - digit) / 10 ? kLargest : value * 10 + digit;
+    }
+    return value;
 }
 
 std::optional<xml::Document> load(std::string_view text)
@@ -76,6 +101,8 @@ std::optional<CTaskPage> CTaskPage::Read(std::string_view text, TaskKind kind)
     const xml::Node root = *page->root();
     read.m_title = root.attribute("title").value_or("");
     read.m_location = root.attribute("location").value_or("");
+    if (const std::optional<std::string> given = root.attribute("given"))
+        read.m_given = readCount(*given);
     for (const xml::Node& child : root.children())
         if (child.name() == "CONDITION") {
             for (const xml::Node& part : child.children())
@@ -107,7 +134,7 @@ CTaskPage CTaskPage::New(TaskKind kind, std::string_view title)
     return page;
 }
 
-std::optional<std::string> CTaskPage::DocumentWith(std::string_view built) const
+std::optional<std::string> CTaskPage::DocumentWith(std::string_view built, std::optional<std::size_t> given) const
 {
     std::optional<xml::Document> page = load(m_page);
     const std::optional<xml::Document> made = load(built);
@@ -119,7 +146,16 @@ std::optional<std::string> CTaskPage::DocumentWith(std::string_view built) const
     for (const xml::Node& child : control->childNodes())
         control->removeChild(child);
     control->appendChild(page->importNode(*made->root()));
+    if (given)
+        page->root()->setAttribute("given", std::to_string(*given));
+    else
+        page->root()->removeAttribute("given");
     return page->xml();
+}
+
+std::size_t GivenAmong(std::optional<std::size_t> record, std::size_t count)
+{
+    return record ? std::min(*record, count) : count;
 }
 
 std::string KeptTaskFileName(std::string_view prefix, const QDateTime& when)

@@ -10,6 +10,12 @@
 // or, for a number-axis task, AXIS holding the axis control's `na:task`.
 // The controls' element texts are carried as they stand; the page around
 // them (its attributes, `location` included) is kept whole on saving.
+//
+// A page Curvance saved for a pupil carries `given="N"` on its TASK: the
+// first N constructions (or marks) of the control are the task's, the rest
+// the pupil's own. A page without it (every page of the libraries) gives
+// all its constructions.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,11 +50,18 @@ public:
     const std::string& ControlText() const { return m_controlText; }
     // The page's `location`; empty when it has none.
     const std::string& Location() const { return m_location; }
+    // The TASK's `given`: how many leading constructions the task gave.
+    // None when the page has no such record or it is no whole number
+    // (negative, empty, other text): then every construction is given.
+    std::optional<std::size_t> GivenRecord() const { return m_given; }
 
     // The page document (with its XML declaration) whose GRAPH or AXIS now
-    // holds `built`, the control's text of what the pupil made. None when
-    // `built` is not one well-formed element.
-    std::optional<std::string> DocumentWith(std::string_view built) const;
+    // holds `built`, the control's text of what the pupil made, and whose
+    // TASK records `given` (none: the record is left out, every
+    // construction of `built` given). None when `built` is not one
+    // well-formed element.
+    std::optional<std::string> DocumentWith(std::string_view built,
+                                             std::optional<std::size_t> given = std::nullopt) const;
 
 private:
     CTaskPage() = default;
@@ -59,7 +72,12 @@ private:
     std::string m_condition;
     std::string m_controlText;
     std::string m_location;
+    std::optional<std::size_t> m_given;
 };
+
+// How many of a control's `count` leading constructions are given: the
+// page's record, at most `count`; all of them without a record.
+std::size_t GivenAmong(std::optional<std::size_t> record, std::size_t count);
 
 // The file name a task kept in the user's folder gets: the prefix, the
 // date and time, ".xml"; characters a file name cannot hold become "_".

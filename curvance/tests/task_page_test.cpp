@@ -3,6 +3,8 @@
 
 #include <QDateTime>
 
+#include <limits>
+
 #include "curvance/model/task_page.h"
 #include "platform/xml.h"
 
@@ -120,6 +122,77 @@ TEST(TaskPage, NewPageOfAConstructionBegunWithoutATask)
     const std::optional<CTaskPage> again = CTaskPage::Read(*saved, TaskKind::Graph);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->ControlText(), "<gr:task xmlns:gr=\"g\" a=\"1\"/>");
+}
+
+// The control's text with the given point and `more` of the pupil's points.
+std::string graphWith(int more)
+{
+    std::string text = kGraph;
+    for (int i = 0; i < more; ++i)
+        text.insert(text.find("</gr:task>"), "<gr:pointConstr color=\"11550736\" name=\"B\" X=\"2.000000\" Y=\"1.000000\"/>");
+    return text;
+}
+
+TEST(TaskPage, SavedPageTellsTheGivenConstructionsFromThePupils)
+{
+    // A library task gives its two points and records nothing: all given.
+    const std::string twoGiven = graphWith(1);
+    const std::optional<CTaskPage> received =
+        CTaskPage::Read(page("<GRAPH>" + twoGiven + "</GRAPH>"), TaskKind::Graph);
+    ASSERT_TRUE(received);
+    EXPECT_FALSE(received->GivenRecord());
+    EXPECT_EQ(GivenAmong(received->GivenRecord(), 2), 2u);
+
+    // The pupil adds a point and saves: two given, one her own.
+    const std::optional<std::string> saved = received->DocumentWith(graphWith(2), GivenAmong(received->GivenRecord(), 2));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(xml::Document::loadText(*saved).root()->attribute("given"), "2");
+    const std::optional<CTaskPage> reopened = CTaskPage::Read(*saved, TaskKind::Graph);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->GivenRecord(), 2u);
+    EXPECT_EQ(GivenAmong(reopened->GivenRecord(), 3), 2u);
+    EXPECT_EQ(reopened->Location(), "/r/p/task.xml");
+
+    // Saved again, her point stays hers; a record left out is dropped.
+    const std::optional<std::string> again = reopened->DocumentWith(graphWith(2), GivenAmong(reopened->GivenRecord(), 3));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(CTaskPage::Read(*again, TaskKind::Graph)->GivenRecord(), 2u);
+    const std::optional<std::string> unrecorded = reopened->DocumentWith(graphWith(2));
+    ASSERT_TRUE(unrecorded);
+    EXPECT_FALSE(xml::Document::loadText(*unrecorded).root()->attribute("given"));
+}
+
+TEST(TaskPage, HostileGivenRecordsReadSafely)
+{
+    struct Case {
+        const char* given;             // the TASK's attribute as written
+        std::optional<std::size_t> record;
+        std::size_t givenOfThree;      // given among three constructions
+    };
+    const Case cases[] = {
+        {"0", 0u, 0},
+        {"2", 2u, 2},
+        {" 1 ", 1u, 1},
+        {"3", 3u, 3},
+        {"7", 7u, 3},
+        {"99999999999999999999999999", std::numeric_limits<std::size_t>::max(), 3},
+        {"-1", std::nullopt, 3},
+        {"", std::nullopt, 3},
+        {"two", std::nullopt, 3},
+        {"1.5", std::nullopt, 3},
+        {"+1", std::nullopt, 3},
+        {"1e2", std::nullopt, 3},
+        {"0x2", std::nullopt, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("given=\"") + c.given + "\"");
+        const std::optional<CTaskPage> read = CTaskPage::Read(
+            page("<GRAPH>" + graphWith(2) + "</GRAPH>", std::string(" given=\"") + c.given + "\""), TaskKind::Graph);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->GivenRecord(), c.record);
+        EXPECT_EQ(GivenAmong(read->GivenRecord(), 3), c.givenOfThree);
+        EXPECT_EQ(GivenAmong(read->GivenRecord(), 0), 0u);
+    }
 }
 
 TEST(TaskPage, CodesAndKeptFileNames)

@@ -318,9 +318,16 @@ TEST_F(CurvanceWindow, GraphTaskOpensAndGoesBackAsCodeEight)
         EXPECT_EQ(pupil.size(), 1u);
     }
     EXPECT_EQ(teacher[0].first, 8u);
-    EXPECT_EQ(pupil[0], teacher[0]);
+    EXPECT_EQ(pupil[0].first, 8u);
     const xml::Document saved = xml::Document::loadText(teacher[0].second);
     const xml::Node root = *saved.root();
+    // The pupil's page records the task's two points as given; the teacher
+    // works on the library's task itself: no record, everything given.
+    EXPECT_FALSE(root.attribute("given"));
+    xml::Document pupils = xml::Document::loadText(pupil[0].second);
+    EXPECT_EQ(pupils.root()->attribute("given"), "2");
+    pupils.root()->removeAttribute("given");
+    EXPECT_EQ(pupils.xml(), saved.xml());
     EXPECT_EQ(root.attribute("location"), std::string(SAMPLE_MODULE) + "/lang/ua/textbook/tasks/graph_task_quadratic.xml");
     EXPECT_EQ(root.attribute("id"), "101");
     EXPECT_EQ(xml::evaluateString(root, "CONDITION/TEXT").rfind("Побудуйте графік", 0), 0u);
@@ -403,6 +410,77 @@ TEST_F(CurvanceWindow, AxisTaskTakesMarksOnTheNumberAxis)
     EXPECT_NE(axis.find("coord=\"2.000000\" formulaTip=\"\" included=\"1\" infinity=\"0\""), std::string::npos) << axis;
     EXPECT_NE(axis.find("included=\"0\" infinity=\"1\""), std::string::npos) << axis;
     EXPECT_EQ(messages.messages.size(), 1u);
+}
+
+// A pupil's saved work reopened (by her, or by the teacher it was handed
+// to): the task's constructions stay given, hers stay hers to edit and
+// remove, and saving again keeps them apart.
+TEST_F(CurvanceWindow, PupilsOwnConstructionsStayHersAfterSaving)
+{
+    QWidget receiverWindow;
+    std::vector<std::string> saves;
+    platform::ipc::Listener tutelary(&receiverWindow, "Tutelary_tessaly_WindowClassName",
+                                     [&](std::uint32_t, std::string text) { saves.push_back(std::move(text)); });
+    frame->OpenTask(4, samplePage("textbook/tasks/graph_task_quadratic.xml"));
+    CPlanePanel* panel = frame->PlanePanel();
+    ASSERT_EQ(panel->List()->count(), 2);
+    add(ConstructionKind::Line);
+    type(panel->Field(0), 2);
+    QTest::mouseClick(frame->SaveButton(), Qt::LeftButton);
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(xml::Document::loadText(saves[0]).root()->attribute("given"), "2");
+
+    frame->OpenTask(4, saves[0]);
+    ASSERT_EQ(panel->List()->count(), 3);
+    for (int row : {0, 1}) {
+        EXPECT_TRUE(panel->List()->item(row)->text().startsWith(QStringLiteral("Дано: "))) << row;
+        panel->List()->setCurrentRow(row);
+        EXPECT_FALSE(panel->RemoveButton()->isEnabled());
+        EXPECT_FALSE(panel->Field(0)->isEnabled());
+    }
+    EXPECT_FALSE(panel->List()->item(2)->text().contains(QStringLiteral("Дано")))
+        << panel->List()->item(2)->text().toStdString();
+    EXPECT_FALSE(frame->Plane()->Items()[2].given);
+    panel->List()->setCurrentRow(2);
+    EXPECT_TRUE(panel->RemoveButton()->isEnabled());
+    ASSERT_TRUE(panel->Field(0)->isEnabled());
+    type(panel->Field(0), 3);
+    QApplication::processEvents();
+    shoot("curvance_reopened_work.png");
+    // The line's first point, now at x = 3 (the given B has no projections).
+    EXPECT_NE(taskXml().find("X=\"3.000000\" Y=\"0.000000\" showProjection=\"1\""), std::string::npos) << taskXml();
+
+    // Saved again: still two given; reopened, her line is removed.
+    QTest::mouseClick(frame->SaveButton(), Qt::LeftButton);
+    ASSERT_EQ(saves.size(), 2u);
+    EXPECT_EQ(xml::Document::loadText(saves[1]).root()->attribute("given"), "2");
+    frame->OpenTask(4, saves[1]);
+    ASSERT_EQ(panel->List()->count(), 3);
+    panel->List()->setCurrentRow(2);
+    QTest::mouseClick(panel->RemoveButton(), Qt::LeftButton);
+    EXPECT_EQ(panel->List()->count(), 2);
+    EXPECT_EQ(frame->Plane()->Items().size(), 2u);
+    QTest::mouseClick(frame->SaveButton(), Qt::LeftButton);
+    ASSERT_EQ(saves.size(), 3u);
+    EXPECT_EQ(xml::Document::loadText(saves[2]).root()->attribute("given"), "2");
+
+    // The number axis: the pupil's mark comes back hers, removable.
+    frame->OpenTask(5, samplePage("taskbook/tasks/axis_task_linear.xml"));
+    CAxisPanel* axisPanel = frame->AxisPanel();
+    type(axisPanel->LeftField(), 1);
+    type(axisPanel->RightField(), 4);
+    QTest::mouseClick(axisPanel->MarkButton(), Qt::LeftButton);
+    ASSERT_EQ(axisPanel->List()->count(), 1);
+    QTest::mouseClick(frame->SaveButton(), Qt::LeftButton);
+    ASSERT_EQ(saves.size(), 4u);
+    EXPECT_EQ(xml::Document::loadText(saves[3]).root()->attribute("given"), "0");
+    frame->OpenTask(5, saves[3]);
+    ASSERT_EQ(axisPanel->List()->count(), 1);
+    EXPECT_FALSE(axisPanel->List()->item(0)->text().contains(QStringLiteral("Дано")));
+    axisPanel->List()->setCurrentRow(0);
+    EXPECT_TRUE(axisPanel->RemoveButton()->isEnabled());
+    QTest::mouseClick(axisPanel->RemoveButton(), Qt::LeftButton);
+    EXPECT_EQ(axisPanel->List()->count(), 0);
 }
 
 TEST_F(CurvanceWindow, PagesThatDoNotReadLeaveTheWorkOpen)

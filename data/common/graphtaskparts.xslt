@@ -18,8 +18,21 @@
         <p class="open" notes="true"><a href="sendTask,NumAxis,{@id}">Позначити на числовій прямій</a></p>
       </xsl:when>
       <xsl:otherwise>
-        <xsl:variable name="given" select="count(GRAPH/*/*)"/>
-        <xsl:if test="$given &gt; 0">
+        <!-- A page Curvance saved records in @given how many of the
+             constructions the task gave (the rest are the pupil's own); a
+             page without it, or whose record is no whole number, gives
+             them all, and a record past them counts them all. -->
+        <xsl:variable name="built" select="count(GRAPH/*/*)"/>
+        <xsl:variable name="record" select="normalize-space(@given)"/>
+        <xsl:variable name="given">
+          <xsl:choose>
+            <xsl:when test="$record != '' and translate($record, '0123456789', '') = '' and number($record) &lt; $built">
+              <xsl:value-of select="number($record)"/>
+            </xsl:when>
+            <xsl:otherwise><xsl:value-of select="$built"/></xsl:otherwise>
+          </xsl:choose>
+        </xsl:variable>
+        <xsl:if test="number($given) &gt; 0">
           <p class="given" notes="true">Дано побудов на площині: <xsl:value-of select="$given"/>.</p>
         </xsl:if>
         <p class="open" notes="true"><a href="sendTask,Curvance,{@id}">Виконати побудову на координатній площині</a></p>

@@ -156,13 +156,34 @@ TEST(GraphTaskPages, HandedInGraphTasksShowAsGraphTasksUnderTheTaskSheet)
         EXPECT_EQ(html.root()->text().find("Розв'язання"), std::string::npos);
     }
     // The line task's plane now holds three constructions: the two given
-    // points and the pupil's line.
-    {
+    // points and the pupil's line. Curvance's `given` record counts the
+    // given ones; a page without it, or with a record that is no whole
+    // number, gives them all; a record past them counts them all.
+    const xml::Stylesheet library =
+        xml::Stylesheet::loadFile(stagePath("modules/tessaly/libgeomt/tasks/task.xslt"));
+    const std::pair<const char*, const char*> records[] = {
+        {"", "3"}, {" given=\"2\"", "2"}, {" given=\" 1 \"", "1"}, {" given=\"9\"", "3"},
+        {" given=\"-1\"", "3"}, {" given=\"два\"", "3"}, {" given=\"1.5\"", "3"}, {" given=\"\"", "3"},
+    };
+    for (const auto& [record, count] : records) {
+        SCOPED_TRACE(record);
         xml::Document task = xml::Document::loadFile(modulePath("lang/ua/taskbook/tasks/graph_task_line.xml"));
         std::string text = task.root()->xml();
         text.insert(text.find("</gr:task>"), built);
+        text.insert(text.find("<TASK") + 5, record);
+        const std::string said = std::string("Дано побудов на площині: ") + count + ".";
+        for (const xml::Stylesheet* shown : {&sheet, &library}) {
+            const xml::Document html = shown->transformToDocument(xml::Document::loadText(text));
+            EXPECT_NE(html.root()->text().find(said), std::string::npos) << html.root()->text();
+        }
+    }
+    {
+        // Nothing given: the count is left out.
+        xml::Document task = xml::Document::loadFile(modulePath("lang/ua/taskbook/tasks/graph_task_line.xml"));
+        std::string text = task.root()->xml();
+        text.insert(text.find("<TASK") + 5, " given=\"0\"");
         const xml::Document html = sheet.transformToDocument(xml::Document::loadText(text));
-        EXPECT_NE(html.root()->text().find("Дано побудов на площині: 3."), std::string::npos);
+        EXPECT_EQ(html.root()->text().find("Дано побудов"), std::string::npos);
     }
     // An algebra task keeps its own page.
     const xml::Document algebra = xml::Document::loadText(
