@@ -129,7 +129,8 @@ std::string graphWith(int more)
 {
     std::string text = kGraph;
     for (int i = 0; i < more; ++i)
-        text.insert(text.find("</gr:task>"), "<gr:pointConstr color=\"11550736\" name=\"B\" X=\"2.000000\" Y=\"1.000000\"/>");
+        text.insert(text.find("</gr:task>"),
+                    "<gr:pointConstr color=\"11550736\" name=\"B\" X=\"2.000000\" Y=\"1.000000\"/>");
     return text;
 }
 
@@ -144,7 +145,8 @@ TEST(TaskPage, SavedPageTellsTheGivenConstructionsFromThePupils)
     EXPECT_EQ(GivenAmong(received->GivenRecord(), 2), 2u);
 
     // The pupil adds a point and saves: two given, one her own.
-    const std::optional<std::string> saved = received->DocumentWith(graphWith(2), GivenAmong(received->GivenRecord(), 2));
+    const std::optional<std::string> saved =
+        received->DocumentWith(graphWith(2), GivenAmong(received->GivenRecord(), 2));
     ASSERT_TRUE(saved);
     EXPECT_EQ(xml::Document::loadText(*saved).root()->attribute("given"), "2");
     const std::optional<CTaskPage> reopened = CTaskPage::Read(*saved, TaskKind::Graph);
@@ -154,7 +156,8 @@ TEST(TaskPage, SavedPageTellsTheGivenConstructionsFromThePupils)
     EXPECT_EQ(reopened->Location(), "/r/p/task.xml");
 
     // Saved again, her point stays hers; a record left out is dropped.
-    const std::optional<std::string> again = reopened->DocumentWith(graphWith(2), GivenAmong(reopened->GivenRecord(), 3));
+    const std::optional<std::string> again =
+        reopened->DocumentWith(graphWith(2), GivenAmong(reopened->GivenRecord(), 3));
     ASSERT_TRUE(again);
     EXPECT_EQ(CTaskPage::Read(*again, TaskKind::Graph)->GivenRecord(), 2u);
     const std::optional<std::string> unrecorded = reopened->DocumentWith(graphWith(2));

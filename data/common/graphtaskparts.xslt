@@ -26,7 +26,8 @@
         <xsl:variable name="record" select="normalize-space(@given)"/>
         <xsl:variable name="given">
           <xsl:choose>
-            <xsl:when test="$record != '' and translate($record, '0123456789', '') = '' and number($record) &lt; $built">
+            <xsl:when test="$record != '' and translate($record, '0123456789', '') = ''
+                            and number($record) &lt; $built">
               <xsl:value-of select="number($record)"/>
             </xsl:when>
             <xsl:otherwise><xsl:value-of select="$built"/></xsl:otherwise>
