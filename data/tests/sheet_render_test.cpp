@@ -407,5 +407,38 @@ TEST(SheetRendering, ReturnedTaskShowsEachCheck)
     EXPECT_TRUE(image.save(QString::fromStdString(outputFolder() + "returned_task.png")));
 }
 
+// A graph task a pupil returned with her own line drawn beside the task's
+// two points, filed as the lesson constructor files it: the teacher's page
+// counts the given constructions alone and links to Curvance.
+TEST(SheetRendering, ReturnedGraphTaskCountsTheGivenConstructions)
+{
+    TeacherStage stageCopy;
+    ASSERT_NO_FATAL_FAILURE(stageCopy.make());
+    std::string task =
+        xml::Document::loadFile(stage("modules/tessaly/lang/ua/taskbook/tasks/graph_task_line.xml")).root()->xml();
+    task.insert(task.find("</gr:task>"),
+                R"(<gr:lineConstr xmlns:gr="urn:pelmarin:tessaly:graph" color="11550736" lineWidth="2" name="" )"
+                R"(showName="1" visible="1" useInterval="0" K="2.000000" B="1.000000"/>)");
+    task.insert(task.find("<TASK") + 5, " given=\"2\"");
+    const coursewright::ReturnedSetPlaces places{stageCopy.root, stageCopy.teacher, "tessaly"};
+    const coursewright::ReturnedSetFiling filed = coursewright::FileReturnedSet(
+        "<TASKS fromTeacher=\"1\" TasksID=\"13\" ClassName=\"7-А\" UserName=\"Петро Коваль\">" + task + "</TASKS>",
+        places, "pc-7", [](const std::string&) {});
+    ASSERT_EQ(filed.outcome, coursewright::FilingOutcome::Filed) << filed.error;
+    ASSERT_EQ(filed.files.size(), 1u);
+
+    platform::html::HtmlView view;
+    view.setFileMap(coursewright::TeacherViewFileMap(stageCopy.root));
+    view.resize(QSize(900, 500));
+    view.show();
+    show(view, stageCopy.root + filed.files[0]);
+    const std::string text = evaluate(view, "document.body.innerText").toString().toStdString();
+    EXPECT_NE(text.find("Дано побудов на площині: 2."), std::string::npos) << text;
+    EXPECT_EQ(evaluate(view, "document.querySelector('a[href^=\"sendTask,Curvance,\"]') != null").toBool(), true);
+    const QImage image = view.grab().toImage();
+    EXPECT_GT(darkPixels(image), 1000);
+    EXPECT_TRUE(image.save(QString::fromStdString(outputFolder() + "returned_graph_task.png")));
+}
+
 }  // namespace
 }  // namespace moduledata
