@@ -481,6 +481,23 @@ TEST_F(CurvanceWindow, PupilsOwnConstructionsStayHersAfterSaving)
     EXPECT_TRUE(axisPanel->RemoveButton()->isEnabled());
     QTest::mouseClick(axisPanel->RemoveButton(), Qt::LeftButton);
     EXPECT_EQ(axisPanel->List()->count(), 0);
+    QTest::mouseClick(frame->SaveButton(), Qt::LeftButton);
+    ASSERT_EQ(saves.size(), 5u);
+
+    // The teacher opens the returned graph work: the pupil's line is hers,
+    // and the teacher's save keeps the record.
+    ASSERT_EQ(registry::writeBinary(registry::Hive::User, shared::kSuiteRegistryKey, "IAmTeacher",
+                                    std::string(1, '\1')),
+              0);
+    std::vector<std::string> teacher;
+    platform::ipc::Listener coursewright(&receiverWindow, "Coursewright_tessaly_WindowClassName",
+                                         [&](std::uint32_t, std::string text) { teacher.push_back(std::move(text)); });
+    frame->OpenTask(4, saves[0]);
+    ASSERT_EQ(panel->List()->count(), 3);
+    EXPECT_FALSE(frame->Plane()->Items()[2].given);
+    QTest::mouseClick(frame->SaveButton(), Qt::LeftButton);
+    ASSERT_EQ(teacher.size(), 1u);
+    EXPECT_EQ(xml::Document::loadText(teacher[0]).root()->attribute("given"), "2");
 }
 
 TEST_F(CurvanceWindow, PagesThatDoNotReadLeaveTheWorkOpen)
