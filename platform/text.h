@@ -29,6 +29,8 @@ bool isValidUtf8(std::string_view text);
 // malformed, overlong, surrogate or cut-short sequence (pos then moves past
 // its first byte only).
 std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& pos);
+// Appends the UTF-8 encoding of the code point c (below 0x110000).
+void appendUtf8(std::string& out, char32_t c);
 
 // Like printf("%.*f", decimals, value), always with '.'.
 std::string formatFixed(double value, int decimals);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/text.h"
 #include "platform/xml.h"
 
 namespace platform::xml {
@@ -66,21 +67,7 @@ Reference readReference(std::string_view text, std::size_t& i, std::string& out,
     if (tooLarge || (value < 0x20 && !allowedControl) || (value >= 0x7F && value <= 0x9F) ||
         (value >= 0xD800 && value <= 0xDFFF) || value == 0xFFFE || value == 0xFFFF)
         return Reference::Refused;
-    if (value < 0x80) {
-        out += static_cast<char>(value);
-    } else if (value < 0x800) {
-        out += static_cast<char>(0xC0 | (value >> 6));
-        out += static_cast<char>(0x80 | (value & 0x3F));
-    } else if (value < 0x10000) {
-        out += static_cast<char>(0xE0 | (value >> 12));
-        out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (value & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (value >> 18));
-        out += static_cast<char>(0x80 | ((value >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (value & 0x3F));
-    }
+    text::appendUtf8(out, static_cast<char32_t>(value));
     i = at + 1;
     return Reference::Decoded;
 }

@@ -88,25 +88,6 @@ PupilMessage ParseNetMessage(std::string_view message)
 
 namespace {
 
-void appendUtf8(std::string& out, char32_t code)
-{
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 // The character a reference names: the five predefined entities and decimal or
 // hexadecimal character references of printable characters; none otherwise.
 std::optional<char32_t> referencedCharacter(std::string_view name)
@@ -152,7 +133,7 @@ std::string ReferencesRead(std::string_view text)
             const std::size_t semi = text.find(';', i + 1);
             if (semi != npos && semi - i <= 12) {
                 if (const auto code = referencedCharacter(text.substr(i + 1, semi - i - 1))) {
-                    appendUtf8(out, *code);
+                    platform::text::appendUtf8(out, *code);
                     i = semi + 1;
                     continue;
                 }
